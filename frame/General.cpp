@@ -1,0 +1,323 @@
+#include "General.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "Log.h"
+
+xmlDocPtr loadXMLDocument(const char* path)
+{
+    xmlCheckVersion(20622);
+    xmlKeepBlanksDefault(0);
+    const xmlDocPtr doc = xmlReadFile(path, nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET
+                                                           | XML_PARSE_NOERROR
+                                                           | XML_PARSE_NOWARNING);
+    if (!doc) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "loadXMLDocument failed loading file %s", path);
+    }
+    return doc;
+}
+
+bool checkRootNode(const xmlDocPtr doc, const char* name)
+{
+    const xmlNodePtr root = doc ? xmlDocGetRootElement(doc) : nullptr;
+    if (!root) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "checkRootNode failed [Empty Document]");
+        return false;
+    }
+    if (std::strcmp(reinterpret_cast<const char*>(root->name), name) != 0) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "checkRootNode failed [root node not %s]", name);
+        return false;
+    }
+    return true;
+}
+
+xmlXPathObjectPtr searchDocXpath(const xmlDocPtr doc, const xmlNodePtr node, const char* expression)
+{
+    const xmlXPathContextPtr context = xmlXPathNewContext(doc);
+    if (!context) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "XPath: unable to create new XPath context\n");
+        return nullptr;
+    }
+    context->node = node;
+    context->here = node;
+    const xmlXPathObjectPtr result =
+        xmlXPathEvalExpression(reinterpret_cast<const xmlChar*>(expression), context);
+    xmlXPathFreeContext(context);
+    if (!result) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "XPath: unable to evaluate xpath expression \"%s\"\n", expression);
+        return nullptr;
+    }
+    return result;
+}
+
+bool mergeFilename(const char* folder, const char* file, char* out, const size_t outSize)
+{
+    if (!out || outSize == 0) {
+        return false;
+    }
+    const int written = std::snprintf(out, outSize, "%s%s", folder ? folder : "", file ? file : "");
+    if (written < 0 || static_cast<size_t>(written) >= outSize) {
+        out[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool fileExist(const char* path)
+{
+    FILE* const file = std::fopen(path, "r");
+    if (!file) {
+        return false;
+    }
+    std::fclose(file);
+    return true;
+}
+
+int stricmp(const char* a, const char* b)
+{
+    while (*a && *b) {
+        const int ca = std::toupper(static_cast<unsigned char>(*a));
+        const int cb = std::toupper(static_cast<unsigned char>(*b));
+        if (ca != cb) {
+            return ca - cb;
+        }
+        a++;
+        b++;
+    }
+    return std::toupper(static_cast<unsigned char>(*a)) - std::toupper(static_cast<unsigned char>(*b));
+}
+
+int compareChars(const void* a, const void* b)
+{
+    return stricmp(*static_cast<char* const*>(a), *static_cast<char* const*>(b));
+}
+
+double quadrantise(const double x, const double y, const bool invertY)
+{
+    const double yy = invertY ? -y : y;
+    double v = 0.0;
+    if (yy != 0.0 && x != 0.0) {
+        v = std::fabs(std::atan(yy * (1.0 / x)));
+    }
+    double result = 0.0;
+    if (x == 0.0) {
+        result = yy > 0.0 ? M_PI / 2.0 : (yy < 0.0 ? 3.0 * M_PI / 2.0 : 0.0);
+    } else if (yy == 0.0) {
+        result = x < 0.0 ? M_PI : 0.0;
+    } else if (x > 0.0 && yy > 0.0) {
+        result = v;
+    } else if (x < 0.0 && yy > 0.0) {
+        result = M_PI - v;
+    } else if (x < 0.0 && yy < 0.0) {
+        result = M_PI + v;
+    } else {
+        result = 2.0 * M_PI - v;
+    }
+    return static_cast<double>(static_cast<float>(result));
+}
+
+double quadrantise(const Point from, const Point to, const bool invertY)
+{
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    return quadrantise(static_cast<double>(dx), static_cast<double>(dy), invertY);
+}
+
+Uint32 getPixel(SDL_Surface* s, const int x, const int y)
+{
+    const int bpp = s->format->BytesPerPixel;
+    const Uint8* const p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * bpp;
+    switch (bpp) {
+    case 1:
+        return *p;
+    case 2:
+        return *reinterpret_cast<const Uint16*>(p);
+    case 3:
+        return static_cast<Uint32>(p[0]) | (static_cast<Uint32>(p[1]) << 8)
+               | (static_cast<Uint32>(p[2]) << 16);
+    case 4:
+        return *reinterpret_cast<const Uint32*>(p);
+    default:
+        return 0;
+    }
+}
+
+void putPixel(SDL_Surface* s, const int x, const int y, const Uint32 colour)
+{
+    if (x < 0 || y < 0 || x >= s->w || y >= s->h) {
+        return;
+    }
+    const int bpp = s->format->BytesPerPixel;
+    Uint8* const p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * bpp;
+    switch (bpp) {
+    case 1:
+        *p = static_cast<Uint8>(colour);
+        break;
+    case 2:
+        *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(colour);
+        break;
+    case 3:
+        p[0] = static_cast<Uint8>(colour & 0xff);
+        p[1] = static_cast<Uint8>((colour >> 8) & 0xff);
+        p[2] = static_cast<Uint8>((colour >> 16) & 0xff);
+        break;
+    case 4:
+        *reinterpret_cast<Uint32*>(p) = colour;
+        break;
+    default:
+        break;
+    }
+}
+
+struct NamedValue {
+    const char* name;
+    int value;
+};
+
+static int findName(const NamedValue* table, const int size, const char* name)
+{
+    if (!name) {
+        return -1;
+    }
+    for (int i = 0; i < size; i++) {
+        if (std::strcmp(table[i].name, name) == 0) {
+            return table[i].value;
+        }
+    }
+    return -1;
+}
+
+// Compared in this order, as the colour words were always looked up.
+static const NamedValue COLOUR_NAMES[] = {
+    {"red", COLOUR_RED}, {"yellow", COLOUR_YELLOW}, {"blue", COLOUR_BLUE},
+    {"green", COLOUR_GREEN}, {"orange", COLOUR_ORANGE},
+};
+
+Colour mapColour(const char* name)
+{
+    const int found = findName(COLOUR_NAMES, 5, name);
+    if (found < 0) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                             "MapColour: colour %s not found defaulting to red", name ? name : "");
+        return COLOUR_RED;
+    }
+    return static_cast<Colour>(found);
+}
+
+static const NamedValue SFX_NAMES[] = {
+    {"SFX_RAINBOW", SFX_RAINBOW}, {"SFX_SPEED", SFX_SPEED},
+    {"SFX_BOMB", SFX_BOMB}, {"SFX_COLOUR_BOMB", SFX_COLOUR_BOMB},
+};
+
+SFX mapSfxResourceID(const char* name)
+{
+    const int found = findName(SFX_NAMES, 4, name);
+    return found < 0 ? SFX_NONE : static_cast<SFX>(found);
+}
+
+static const NamedValue GFX_NAMES[] = {
+    {"GFX_BUBBLE_RED", GFX_BUBBLE_RED}, {"GFX_BUBBLE_ORANGE", GFX_BUBBLE_ORANGE},
+    {"GFX_BUBBLE_GREEN", GFX_BUBBLE_GREEN}, {"GFX_BUBBLE_BLUE", GFX_BUBBLE_BLUE},
+    {"GFX_BUBBLE_YELLOW", GFX_BUBBLE_YELLOW}, {"GFX_BUBBLE_BOMB", GFX_BUBBLE_BOMB},
+    {"GFX_BUBBLE_COLOURBOMB", GFX_BUBBLE_COLOURBOMB}, {"GFX_BUBBLE_SPEED", GFX_BUBBLE_SPEED},
+    {"GFX_CANNON", GFX_CANNON}, {"GFX_BACKGROUND", GFX_BACKGROUND}, {"GFX_HUD", GFX_HUD},
+};
+
+GfxRes mapGfxResourceID(const char* name)
+{
+    const int found = findName(GFX_NAMES, GFX_COUNT, name);
+    if (found < 0) {
+        Log::Instance()->die(1, SEVERITY_ERROR, "MapGfxResourceID: gfx resource %s not found dying",
+                             name ? name : "");
+    }
+    return static_cast<GfxRes>(found);
+}
+
+static const NamedValue FONT_NAMES[] = {
+    {"FONT_DEFAULT_LARGE", FONT_DEFAULT_LARGE}, {"FONT_DEFAULT", FONT_DEFAULT},
+    {"FONT_DEFAULT_SMALL", FONT_DEFAULT_SMALL}, {"FONT_SCORE", FONT_SCORE},
+    {"FONT_MENU", FONT_MENU}, {"FONT_BUTTON", FONT_BUTTON}, {"FONT_DIALOG", FONT_DIALOG},
+};
+
+FontRes mapFontResourceID(const char* name)
+{
+    const int found = findName(FONT_NAMES, FONT_COUNT, name);
+    if (found < 0) {
+        Log::Instance()->die(1, SEVERITY_ERROR,
+                             "mapFontResourceID: font resource %s not found dying", name ? name : "");
+    }
+    return static_cast<FontRes>(found);
+}
+
+static const NamedValue SND_NAMES[] = {
+    {"SND_FIREBULLET", SND_FIREBULLET}, {"SND_CANNONMOVE", SND_CANNONMOVE},
+    {"SND_CANNONRELOAD", SND_CANNONRELOAD}, {"SND_REMOVEDGROUP", SND_REMOVEDGROUP},
+    {"SND_GAMEOVER", SND_GAMEOVER}, {"SND_GAMEWON", SND_GAMEWON}, {"SND_BOMB", SND_BOMB},
+    {"SND_COLOURBOMB", SND_COLOURBOMB}, {"SND_CLICK", SND_CLICK},
+};
+
+SndRes mapSndResourceID(const char* name)
+{
+    const int found = findName(SND_NAMES, SND_COUNT, name);
+    if (found < 0) {
+        Log::Instance()->die(1, SEVERITY_ERROR,
+                             "mapSndResourceID: Sound resource %s not found dying", name ? name : "");
+    }
+    return static_cast<SndRes>(found);
+}
+
+static const NamedValue KEY_NAMES[] = {
+    {"FIRST", 0}, {"BACKSPACE", 8}, {"TAB", 9}, {"CLEAR", 12}, {"RETURN", 13}, {"PAUSE", 19},
+    {"ESCAPE", 27}, {"SPACE", 32}, {"EXCLAIM", 33}, {"DBL QUOTE", 34}, {"HASH", 35},
+    {"DOLLAR", 36}, {"AMPERSAND", 38}, {"QUOTE", 39}, {"LEFT PAREN", 40}, {"RIGH TPAREN", 41},
+    {"ASTERISK", 42}, {"PLUS", 43}, {"COMMA", 44}, {"MINUS", 45}, {"PERIOD", 46},
+    {"SLASH", 47}, {"0", 48}, {"1", 49}, {"2", 50}, {"3", 51}, {"4", 52}, {"5", 53},
+    {"6", 54}, {"7", 55}, {"8", 56}, {"9", 57}, {"COLON", 58}, {"SEMICOLON", 59},
+    {"LESS", 60}, {"EQUALS", 61}, {"GREATER", 62}, {"QUESTION", 63}, {"AT", 64},
+    {"LEFT BRACKET", 91}, {"BACKSLASH", 92}, {"RIGHT BRACKET", 93}, {"CARET", 94},
+    {"UNDERSCORE", 95}, {"BACKQUOTE", 96}, {"a", 97}, {"b", 98}, {"c", 99}, {"d", 100},
+    {"e", 101}, {"f", 102}, {"g", 103}, {"h", 104}, {"i", 105}, {"j", 106}, {"k", 107},
+    {"l", 108}, {"m", 109}, {"n", 110}, {"o", 111}, {"p", 112}, {"q", 113}, {"r", 114},
+    {"s", 115}, {"t", 116}, {"u", 117}, {"v", 118}, {"w", 119}, {"x", 120}, {"y", 121},
+    {"z", 122}, {"DELETE", 127}, {"KEYPAD 0", 256}, {"KEYPAD 1", 257}, {"KEYPAD 2", 258},
+    {"KEYPAD 3", 259}, {"KEYPAD 4", 260}, {"KEYPAD 5", 261}, {"KEYPAD 6", 262},
+    {"KEYPAD 7", 263}, {"KEYPAD 8", 264}, {"KEYPAD 9", 265}, {"KEYPAD PERIOD", 266},
+    {"KEYPAD DIVIDE", 267}, {"KEYPAD MULTIPLY", 268}, {"KEYPAD MINUS", 269},
+    {"KEYPAD PLUS", 270}, {"KEYPAD ENTER", 271}, {"KEYPAD EQUALS", 272}, {"UP Arrow", 273},
+    {"DOWN Arrow", 274}, {"RIGHT Arrow", 275}, {"LEFT Arrow", 276}, {"INSERT", 277},
+    {"HOME", 278}, {"END", 279}, {"PAGE UP", 280}, {"PAGE DOWN", 281}, {"F1", 282},
+    {"F2", 283}, {"F3", 284}, {"F4", 285}, {"F5", 286}, {"F6", 287}, {"F7", 288},
+    {"F8", 289}, {"F9", 290}, {"F10", 291}, {"F11", 292}, {"F12", 293}, {"F13", 294},
+    {"F14", 295}, {"F15", 296},
+};
+
+const char* getKeyText(const int key)
+{
+    for (const NamedValue& entry : KEY_NAMES) {
+        if (entry.value == key) {
+            return entry.name;
+        }
+    }
+    return "";
+}
+
+char* duplicateString(const char* text)
+{
+    if (!text) {
+        return nullptr;
+    }
+    const size_t length = std::strlen(text);
+    char* const copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy) {
+        std::memcpy(copy, text, length + 1);
+    }
+    return copy;
+}

@@ -1,0 +1,51 @@
+#ifndef QUENDREL_GENERAL_H
+#define QUENDREL_GENERAL_H
+
+#include <SDL/SDL.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+#include <libxml/xpath.h>
+
+#include <cstddef>
+
+#include "Types.h"
+
+// XML documents: blank text between elements is dropped. The caller frees the result.
+xmlDocPtr loadXMLDocument(const char* path);
+bool checkRootNode(xmlDocPtr doc, const char* name);
+// Evaluates an expression relative to node; the caller frees the result with
+// xmlXPathFreeObject. An expression that matches nothing is no failure.
+xmlXPathObjectPtr searchDocXpath(xmlDocPtr doc, xmlNodePtr node, const char* expression);
+
+// Appends file to folder (which carries its own trailing separator) into out, which holds
+// outSize bytes. A result that would not fit is refused: out becomes "" and the answer false.
+bool mergeFilename(const char* folder, const char* file, char* out, size_t outSize);
+bool fileExist(const char* path);
+int stricmp(const char* a, const char* b);
+int compareChars(const void* a, const void* b);
+
+// Direction angle of a vector in [0, 2pi), reduced to float precision. With invertY the
+// angle grows anticlockwise on the screen (whose y axis points down).
+double quadrantise(double x, double y, bool invertY);
+double quadrantise(Point from, Point to, bool invertY);
+
+Uint32 getPixel(SDL_Surface* s, int x, int y);
+// Points outside the surface are skipped, so drawing may run past its edges.
+void putPixel(SDL_Surface* s, int x, int y, Uint32 colour);
+
+// Loads an image converted to the screen's pixel format; null when it cannot be loaded.
+SDL_Surface* DisplayFormat_IMG_Load(const char* path);
+
+Colour mapColour(const char* name);
+SFX mapSfxResourceID(const char* name);
+GfxRes mapGfxResourceID(const char* name);
+FontRes mapFontResourceID(const char* name);
+SndRes mapSndResourceID(const char* name);
+
+// Display name of a key code; "" for every code outside the name table.
+const char* getKeyText(int key);
+
+// Duplicates a string with malloc (freed with free); null stays null.
+char* duplicateString(const char* text);
+
+#endif

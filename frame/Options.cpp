@@ -1,0 +1,250 @@
+#include "Options.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "General.h"
+#include "Log.h"
+
+Options* Options::_instance = nullptr;
+
+static const char* const OPTIONS_FILE = "configuration.xml";
+
+Options* Options::Instance()
+{
+    if (!_instance) {
+        _instance = new Options();
+        _instance->loadOptions();
+    }
+    return _instance;
+}
+
+void Options::forget()
+{
+    Options* const old = _instance;
+    _instance = nullptr;
+    if (old) {
+        // The destructor would write the file; forgetting leaves it untouched.
+        old->saveOnDestroy = false;
+        delete old;
+    }
+}
+
+Options::Options()
+    : soundEnabled(true), musicVolume(64), effectVolume(64), credits(3), mouseEnabled(true),
+      mouseSensitivity(1), fireKey(120), swapKey(98), cannonLeftKey(276), cannonRightKey(275),
+      saveOnDestroy(true)
+{
+}
+
+Options::~Options()
+{
+    if (saveOnDestroy) {
+        saveOptions();
+    }
+}
+
+void Options::setSoundEnabled(const bool enabled)
+{
+    soundEnabled = enabled;
+    saveOptions();
+}
+
+void Options::setMusicVolume(const unsigned char volume)
+{
+    musicVolume = volume;
+    saveOptions();
+}
+
+void Options::setEffectVolume(const unsigned char volume)
+{
+    effectVolume = volume;
+    saveOptions();
+}
+
+void Options::setCredits(const int value)
+{
+    if (value < -1) {
+        credits = -1;
+    } else if (value == 0) {
+        credits = 1;
+    } else {
+        credits = value;
+    }
+    saveOptions();
+}
+
+void Options::setMouseEnabled(const bool enabled)
+{
+    mouseEnabled = enabled;
+    saveOptions();
+}
+
+void Options::setMouseSensitivity(const int value)
+{
+    mouseSensitivity = value < 1 ? 1 : (value > 100 ? 100 : value);
+    saveOptions();
+}
+
+void Options::setFireKey(const int key)
+{
+    fireKey = key;
+    saveOptions();
+}
+
+void Options::setSwapKey(const int key)
+{
+    swapKey = key;
+    saveOptions();
+}
+
+void Options::setCannonLeftKey(const int key)
+{
+    cannonLeftKey = key;
+}
+
+void Options::setCannonRightKey(const int key)
+{
+    cannonRightKey = key;
+    saveOptions();
+}
+
+// Reads one attribute as a decimal integer; false when it is missing or empty.
+static bool readNumber(const xmlNodePtr node, const char* name, long& value)
+{
+    xmlChar* const text = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+    if (!text) {
+        return false;
+    }
+    const bool present = text[0] != '\0';
+    if (present) {
+        value = std::strtol(reinterpret_cast<const char*>(text), nullptr, 10);
+    }
+    xmlFree(text);
+    return present;
+}
+
+static void readBool(const xmlNodePtr node, const char* name, bool& field)
+{
+    long value = 0;
+    if (readNumber(node, name, value)) {
+        field = value != 0;
+    }
+}
+
+static void readByte(const xmlNodePtr node, const char* name, unsigned char& field)
+{
+    long value = 0;
+    if (readNumber(node, name, value)) {
+        field = static_cast<unsigned char>(value & 0xff);
+    }
+}
+
+static void readInt(const xmlNodePtr node, const char* name, int& field)
+{
+    long value = 0;
+    if (readNumber(node, name, value)) {
+        field = static_cast<int>(value);
+    }
+}
+
+// The one element of that name under the root, or null with the option's warning.
+static xmlNodePtr findOptionElement(const xmlDocPtr doc, const xmlNodePtr root, const char* name)
+{
+    const xmlXPathObjectPtr result = searchDocXpath(doc, root, name);
+    xmlNodePtr found = nullptr;
+    if (result && result->nodesetval && result->nodesetval->nodeNr == 1) {
+        found = result->nodesetval->nodeTab[0];
+    }
+    if (result) {
+        xmlXPathFreeObject(result);
+    }
+    if (!found) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                             "Options: failed to find the %s option\n", name);
+    }
+    return found;
+}
+
+void Options::loadOptions()
+{
+    if (!fileExist(OPTIONS_FILE)) {
+        return;
+    }
+    const xmlDocPtr doc = loadXMLDocument(OPTIONS_FILE);
+    if (!doc) {
+        return;
+    }
+    const xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (root && !checkRootNode(doc, "options")) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "Options load failed [root node not options]");
+    }
+    if (!root) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Options load failed [Empty Document]");
+        xmlFreeDoc(doc);
+        return;
+    }
+    xmlNodePtr node = findOptionElement(doc, root, "sound");
+    if (node) {
+        readBool(node, "enabled", soundEnabled);
+        readByte(node, "musicvolume", musicVolume);
+        readByte(node, "effectvolume", effectVolume);
+    }
+    node = findOptionElement(doc, root, "game");
+    if (node) {
+        readInt(node, "credits", credits);
+    }
+    node = findOptionElement(doc, root, "mouse");
+    if (node) {
+        readBool(node, "enabled", mouseEnabled);
+        readInt(node, "sensitivity", mouseSensitivity);
+    }
+    node = findOptionElement(doc, root, "key");
+    if (node) {
+        readInt(node, "fire", fireKey);
+        readInt(node, "swap", swapKey);
+        readInt(node, "left", cannonLeftKey);
+        readInt(node, "right", cannonRightKey);
+    }
+    xmlFreeDoc(doc);
+}
+
+static void writeNumber(const xmlNodePtr node, const char* name, const long value)
+{
+    char text[32];
+    std::snprintf(text, sizeof(text), "%ld", value);
+    xmlNewProp(node, reinterpret_cast<const xmlChar*>(name), reinterpret_cast<const xmlChar*>(text));
+}
+
+static xmlNodePtr addElement(const xmlNodePtr parent, const char* name)
+{
+    return xmlNewChild(parent, nullptr, reinterpret_cast<const xmlChar*>(name), nullptr);
+}
+
+void Options::saveOptions()
+{
+    const xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
+    const xmlNodePtr root = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("options"));
+    xmlDocSetRootElement(doc, root);
+    xmlNodePtr node = addElement(root, "sound");
+    writeNumber(node, "enabled", soundEnabled ? 1 : 0);
+    writeNumber(node, "musicvolume", musicVolume);
+    writeNumber(node, "effectvolume", effectVolume);
+    node = addElement(root, "game");
+    writeNumber(node, "credits", credits);
+    node = addElement(root, "mouse");
+    writeNumber(node, "enabled", mouseEnabled ? 1 : 0);
+    writeNumber(node, "sensitivity", mouseSensitivity);
+    node = addElement(root, "key");
+    writeNumber(node, "fire", fireKey);
+    writeNumber(node, "swap", swapKey);
+    writeNumber(node, "left", cannonLeftKey);
+    writeNumber(node, "right", cannonRightKey);
+    if (xmlSaveFormatFileEnc(OPTIONS_FILE, doc, "UTF-8", 1) == -1) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "Problem saving options table [Failed to save file]");
+    }
+    xmlFreeDoc(doc);
+    Log::Instance()->log(SEVERITY_WARNING, SEVERITY_DEBUG, "options::end saving");
+}

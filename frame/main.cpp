@@ -1,0 +1,6 @@
+#include "QuendrelWorld.h"
+
+int main(int, char**)
+{
+    return quendrelMain();
+}

@@ -1,0 +1,111 @@
+#include "TestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "Clock.h"
+#include "GP2X.h"
+#include "Log.h"
+#include "Options.h"
+#include "QuendrelWorld.h"
+
+static void makeFolders(const std::string& path)
+{
+    std::string partial;
+    std::stringstream parts(path);
+    std::string part;
+    if (!path.empty() && path[0] == '/') {
+        partial = "/";
+    }
+    while (std::getline(parts, part, '/')) {
+        if (part.empty()) {
+            continue;
+        }
+        partial += part + "/";
+        mkdir(partial.c_str(), 0755);
+    }
+}
+
+TempTree::TempTree()
+{
+    char folder[] = "/tmp/quendrel-test-XXXXXX";
+    rootPath = mkdtemp(folder);
+    for (const char* sub : {"work", "gfx", "snd", "themes", "levels"}) {
+        makeFolders(rootPath + "/" + sub);
+    }
+    char current[4096];
+    previousFolder = getcwd(current, sizeof(current)) ? current : "/tmp";
+    if (chdir(work().c_str()) != 0) {
+        std::abort();
+    }
+    Log::Instance()->restartRun();
+}
+
+TempTree::~TempTree()
+{
+    if (chdir(previousFolder.c_str()) != 0) {
+        std::abort();
+    }
+    const std::string command = "rm -rf '" + rootPath + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::abort();
+    }
+}
+
+void TempTree::write(const std::string& relative, const std::string& content) const
+{
+    const std::string full = rootPath + "/" + relative;
+    const size_t slash = full.rfind('/');
+    makeFolders(full.substr(0, slash));
+    std::ofstream out(full, std::ios::binary);
+    out << content;
+}
+
+SDL_Surface* testScreen()
+{
+    static bool started = false;
+    if (!started) {
+        startMediaLayer();
+        started = true;
+    }
+    return screen;
+}
+
+void resetGameState()
+{
+    winman->reset();
+    Options::forget();
+    GP2X_Reset();
+    resetFrameLoop();
+    useFakeClock(1000);
+    Log::Instance()->restartRun();
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) {
+    }
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool fileExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+void runFrames(const int n)
+{
+    for (int i = 0; i < n; i++) {
+        runFrame();
+        advanceFakeClock(33);
+    }
+}
