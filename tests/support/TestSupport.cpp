@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <fstream>
 #include <sstream>
 
@@ -30,10 +31,34 @@ static void makeFolders(const std::string& path)
     }
 }
 
+// A death test runs again in a child process; its trees must land in the same folders as
+// the parent's, so a tree is named by the parent's process, the test and its place in it.
+static std::string treeName()
+{
+    static std::string lastTest;
+    static int counter = 0;
+    const testing::TestInfo* const info = testing::UnitTest::GetInstance()->current_test_info();
+    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "";
+    if (test != lastTest) {
+        lastTest = test;
+        counter = 0;
+    }
+    counter++;
+    const bool inDeathChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    const long owner = static_cast<long>(inDeathChild ? getppid() : getpid());
+    return "/tmp/quendrel-test-" + std::to_string(owner) + "-" + test + "-"
+           + std::to_string(counter);
+}
+
 TempTree::TempTree()
 {
-    char folder[] = "/tmp/quendrel-test-XXXXXX";
-    rootPath = mkdtemp(folder);
+    rootPath = treeName();
+    // The child of a death test works in its parent's tree as it stands.
+    const bool inDeathChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (!inDeathChild && std::system(("rm -rf '" + rootPath + "'").c_str()) != 0) {
+        std::abort();
+    }
+    makeFolders(rootPath);
     for (const char* sub : {"work", "gfx", "snd", "themes", "levels"}) {
         makeFolders(rootPath + "/" + sub);
     }

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "Clock.h"
+#include "QuendrelWorld.h"
+#include "TestSupport.h"
+
+// Runs the game binary in the tree's working folder; returns its exit status.
+static int runGame(const std::string& environment, const std::string& timeout)
+{
+    const std::string command = "cd work && " + environment + " timeout --preserve-status -s INT "
+                                + timeout + " '" + QUENDREL_GAME_BINARY + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(FrameLoop, TheGameRunsHeadlessAndEndsCleanlyOnAQuitRequest)
+{
+    TempTree tree;
+    if (chdir(tree.root().c_str()) != 0) {
+        FAIL();
+    }
+    EXPECT_EQ(runGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "1"), 0);
+    if (chdir(tree.work().c_str()) != 0) {
+        FAIL();
+    }
+}
+
+TEST(FrameLoop, AMediaLayerThatWillNotStartEndsWithStatusOne)
+{
+    TempTree tree;
+    if (chdir(tree.root().c_str()) != 0) {
+        FAIL();
+    }
+    EXPECT_EQ(runGame("SDL_VIDEODRIVER=nosuchdriver SDL_AUDIODRIVER=dummy", "5"), 1);
+    const std::string log = readFile("work/log.txt");
+    EXPECT_EQ(log.rfind("Couldn't initialize SDL: ", 0), 0u) << log;
+    if (chdir(tree.work().c_str()) != 0) {
+        FAIL();
+    }
+}
+
+TEST(FrameLoop, FramesAreAtLeast33MillisecondsApart)
+{
+    useRealClock();
+    lockFrameRate();
+    const Uint32 start = getTicks();
+    for (int i = 0; i < 5; i++) {
+        lockFrameRate();
+    }
+    const Uint32 elapsed = getTicks() - start;
+    EXPECT_GE(elapsed, 5u * 33u - 1u);
+    EXPECT_LT(elapsed, 5u * 33u + 60u);
+}

@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "General.h"
+#include "TestSupport.h"
+
+struct AngleCase {
+    double x;
+    double y;
+    bool invertY;
+    double expected;
+};
+
+TEST(General, QuadrantiseGivesAnglesInFloatPrecision)
+{
+    const float pi = static_cast<float>(M_PI);
+    const AngleCase cases[] = {
+        {0, 0, false, 0},
+        {0, 0, true, 0},
+        {-1, 0, false, pi},
+        {0, 1, false, static_cast<float>(M_PI / 2)},
+        {0, 1, true, static_cast<float>(3 * M_PI / 2)},
+        {1, -1, false, static_cast<float>(7 * M_PI / 4)},
+        {1, -1, true, static_cast<float>(M_PI / 4)},
+        {-1, 1, false, static_cast<float>(3 * M_PI / 4)},
+        {-1, -1, false, static_cast<float>(5 * M_PI / 4)},
+        {2, 0, true, 0},
+    };
+    for (const AngleCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " invert " << c.invertY);
+        EXPECT_EQ(quadrantise(c.x, c.y, c.invertY), c.expected);
+    }
+    EXPECT_EQ(quadrantise(Point(10, 10), Point(10, 20), false), static_cast<float>(M_PI / 2));
+}
+
+TEST(General, NameMaps)
+{
+    TempTree tree;
+    EXPECT_EQ(mapColour("orange"), COLOUR_ORANGE);
+    EXPECT_EQ(mapColour("blue"), COLOUR_BLUE);
+    EXPECT_EQ(mapColour("Red"), COLOUR_RED);
+    EXPECT_EQ(readFile("log.txt"), "MapColour: colour Red not found defaulting to red\n");
+    EXPECT_EQ(mapSfxResourceID("SFX_COLOUR_BOMB"), SFX_COLOUR_BOMB);
+    EXPECT_EQ(mapSfxResourceID(""), SFX_NONE);
+    EXPECT_EQ(mapGfxResourceID("GFX_HUD"), GFX_HUD);
+    EXPECT_EQ(mapFontResourceID("FONT_DIALOG"), FONT_DIALOG);
+    EXPECT_EQ(mapSndResourceID("SND_CLICK"), SND_CLICK);
+}
+
+TEST(GeneralDeathTest, UnknownResourceNamesEndTheProcess)
+{
+    EXPECT_EXIT(mapGfxResourceID("GFX_NOPE"), testing::ExitedWithCode(1),
+                "");
+    EXPECT_EXIT(mapFontResourceID("FONT_NOPE"), testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(mapSndResourceID("SND_NOPE"), testing::ExitedWithCode(1), "");
+}
+
+TEST(General, KeyNames)
+{
+    EXPECT_STREQ(getKeyText(41), "RIGH TPAREN");
+    EXPECT_STREQ(getKeyText(120), "x");
+    EXPECT_STREQ(getKeyText(276), "LEFT Arrow");
+    EXPECT_STREQ(getKeyText(296), "F15");
+    EXPECT_STREQ(getKeyText(65), "");
+    EXPECT_STREQ(getKeyText(315), "");
+    EXPECT_STREQ(getKeyText(-1), "");
+    EXPECT_STREQ(getKeyText(1 << 30), "");
+}
+
+TEST(General, MergeFilenameRefusesWhatDoesNotFit)
+{
+    char out[13];
+    EXPECT_TRUE(mergeFilename("../gfx/", "a.png", out, sizeof(out)));
+    EXPECT_STREQ(out, "../gfx/a.png");
+    EXPECT_FALSE(mergeFilename("../gfx/", "ab.png", out, sizeof(out)));
+    EXPECT_STREQ(out, "");
+}
+
+TEST(General, CaseBlindComparison)
+{
+    EXPECT_EQ(stricmp("alpha", "ALPHA"), 0);
+    EXPECT_LT(stricmp("alpha", "Zeta"), 0);
+    const char* names[] = {"b.xml", "A.xml"};
+    EXPECT_GT(compareChars(&names[0], &names[1]), 0);
+}
+
+TEST(General, PixelsOutsideTheSurfaceAreSkipped)
+{
+    SDL_Surface* const s = SDL_CreateRGBSurface(SDL_SWSURFACE, 4, 3, 16, 0xF800, 0x07E0, 0x1F, 0);
+    SDL_FillRect(s, nullptr, 0);
+    putPixel(s, 3, 2, 0xABCD);
+    putPixel(s, 4, 0, 0xFFFF);
+    putPixel(s, 0, 3, 0xFFFF);
+    putPixel(s, -1, 0, 0xFFFF);
+    EXPECT_EQ(getPixel(s, 3, 2), 0xABCDu);
+    int set = 0;
+    for (int y = 0; y < 3; y++) {
+        for (int x = 0; x < 4; x++) {
+            set += getPixel(s, x, y) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(set, 1);
+    SDL_FreeSurface(s);
+}
+
+TEST(General, XmlDocumentsAndXPath)
+{
+    TempTree tree;
+    tree.write("work/a.xml", "<options>\n  <sound enabled=\"1\"/>\n  <sound/>\n</options>\n");
+    xmlDocPtr const doc = loadXMLDocument("a.xml");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(checkRootNode(doc, "options"));
+    EXPECT_FALSE(checkRootNode(doc, "level"));
+    xmlNodePtr const root = xmlDocGetRootElement(doc);
+    xmlXPathObjectPtr result = searchDocXpath(doc, root, "sound");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->nodesetval->nodeNr, 2);
+    xmlXPathFreeObject(result);
+    result = searchDocXpath(doc, root, "nothing");
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(!result->nodesetval || result->nodesetval->nodeNr == 0);
+    xmlXPathFreeObject(result);
+    xmlFreeDoc(doc);
+    EXPECT_EQ(loadXMLDocument("missing.xml"), nullptr);
+    EXPECT_EQ(readFile("log.txt"), "checkRootNode failed [root node not level]\n"
+                                   "loadXMLDocument failed loading file missing.xml\n");
+}

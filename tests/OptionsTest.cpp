@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "Options.h"
+#include "TestSupport.h"
+
+class OptionsTest : public testing::Test {
+protected:
+    void SetUp() override { Options::forget(); }
+    void TearDown() override { Options::forget(); }
+    TempTree tree;
+};
+
+static const char* const DEFAULT_FILE =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<options>\n"
+    "  <sound enabled=\"1\" musicvolume=\"64\" effectvolume=\"64\"/>\n"
+    "  <game credits=\"3\"/>\n"
+    "  <mouse enabled=\"1\" sensitivity=\"1\"/>\n"
+    "  <key fire=\"120\" swap=\"98\" left=\"276\" right=\"275\"/>\n"
+    "</options>\n";
+
+TEST_F(OptionsTest, DefaultsHoldWithoutAFileAndTheFirstSetterWritesItWhole)
+{
+    Options* const o = Options::Instance();
+    EXPECT_TRUE(o->getSoundEnabled());
+    EXPECT_EQ(o->getMusicVolume(), 64);
+    EXPECT_EQ(o->getEffectVolume(), 64);
+    EXPECT_EQ(o->getCredits(), 3);
+    EXPECT_TRUE(o->getMouseEnabled());
+    EXPECT_EQ(o->getMouseSensitivity(), 1);
+    EXPECT_EQ(o->getFireKey(), 120);
+    EXPECT_EQ(o->getSwapKey(), 98);
+    EXPECT_EQ(o->getCannonLeftKey(), 276);
+    EXPECT_EQ(o->getCannonRightKey(), 275);
+    EXPECT_FALSE(fileExists("configuration.xml"));
+    o->setCredits(3);
+    EXPECT_EQ(readFile("configuration.xml"), DEFAULT_FILE);
+    EXPECT_EQ(std::system("xmllint --noout configuration.xml"), 0);
+}
+
+TEST_F(OptionsTest, AWrittenFileIsReadBack)
+{
+    Options* o = Options::Instance();
+    o->setSoundEnabled(false);
+    o->setMusicVolume(10);
+    o->setEffectVolume(200);
+    o->setCredits(-1);
+    o->setFireKey(97);
+    o->setSwapKey(121);
+    o->setCannonLeftKey(108);
+    o->setCannonRightKey(114);
+    Options::forget();
+    o = Options::Instance();
+    EXPECT_FALSE(o->getSoundEnabled());
+    EXPECT_EQ(o->getMusicVolume(), 10);
+    EXPECT_EQ(o->getEffectVolume(), 200);
+    EXPECT_EQ(o->getCredits(), -1);
+    EXPECT_EQ(o->getFireKey(), 97);
+    EXPECT_EQ(o->getSwapKey(), 121);
+    EXPECT_EQ(o->getCannonLeftKey(), 108);
+    EXPECT_EQ(o->getCannonRightKey(), 114);
+}
+
+TEST_F(OptionsTest, TheLeftKeyReachesTheFileWithTheNextSave)
+{
+    Options* const o = Options::Instance();
+    o->setCannonLeftKey(108);
+    EXPECT_FALSE(fileExists("configuration.xml"));
+    o->setCannonRightKey(114);
+    EXPECT_NE(readFile("configuration.xml").find("left=\"108\" right=\"114\""), std::string::npos);
+}
+
+struct SetterCase {
+    int given;
+    int stored;
+};
+
+TEST_F(OptionsTest, CreditsAndSensitivitySetters)
+{
+    const SetterCase credits[] = {{0, 1}, {-5, -1}, {-1, -1}, {7, 7}};
+    for (const SetterCase& c : credits) {
+        Options::Instance()->setCredits(c.given);
+        EXPECT_EQ(Options::Instance()->getCredits(), c.stored) << c.given;
+    }
+    const SetterCase sensitivity[] = {{0, 1}, {250, 100}, {50, 50}};
+    for (const SetterCase& c : sensitivity) {
+        Options::Instance()->setMouseSensitivity(c.given);
+        EXPECT_EQ(Options::Instance()->getMouseSensitivity(), c.stored) << c.given;
+    }
+}
+
+struct FileCase {
+    const char* name;
+    const char* body;
+    int musicVolume;
+    int effectVolume;
+    bool sound;
+    int fireKey;
+    const char* log;
+};
+
+TEST_F(OptionsTest, BadAndMissingAttributes)
+{
+    const FileCase cases[] = {
+        {"missing music volume", "<options><sound enabled=\"0\" effectvolume=\"9\"/>"
+                                 "<game/><mouse/><key/></options>",
+         64, 9, false, 120, ""},
+        {"two key elements", "<options><sound/><game/><mouse/><key fire=\"1\"/><key/></options>",
+         64, 64, true, 120, "Options: failed to find the key option\n\n"},
+        {"low 8 bits and any non-zero is on",
+         "<options><sound enabled=\"2\" musicvolume=\"300\" effectvolume=\"\"/><game/>"
+         "<mouse/><key fire=\" 97x\"/></options>",
+         44, 64, true, 97, ""},
+        {"another root is still read",
+         "<settings><sound musicvolume=\"5\"/><game/><mouse/><key/></settings>", 5, 64, true, 120,
+         "checkRootNode failed [root node not options]\nOptions load failed [root node not options]\n"},
+        {"not xml", "<options", 64, 64, true, 120,
+         "loadXMLDocument failed loading file configuration.xml\n"},
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree local;
+        local.write("work/configuration.xml", c.body);
+        Options::forget();
+        const Options* const o = Options::Instance();
+        EXPECT_EQ(o->getMusicVolume(), c.musicVolume);
+        EXPECT_EQ(o->getEffectVolume(), c.effectVolume);
+        EXPECT_EQ(o->getSoundEnabled(), c.sound);
+        EXPECT_EQ(o->getFireKey(), c.fireKey);
+        EXPECT_EQ(readFile("log.txt"), c.log);
+    }
+}

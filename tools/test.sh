@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds the game twice (plain, and with AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/setup.sh --sanitize
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+jobs=$(nproc)
+echo "== plain build"
+(cd build && ctest --output-on-failure -j"$jobs")
+echo "== sanitizer build"
+(cd build-asan && ctest --output-on-failure -j"$jobs")
