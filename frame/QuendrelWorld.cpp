@@ -11,6 +11,7 @@
 #include "General.h"
 #include "Handheld.h"
 #include "Log.h"
+#include "Theme.h"
 
 SDL_Surface* screen = nullptr;
 WindowManager* winman = WindowManager::Instance();
@@ -62,6 +63,7 @@ void startMediaLayer()
 void startUp()
 {
     startMediaLayer();
+    Theme::Instance()->load("", "default");
     GP2X_MouseOn();
 }
 
@@ -104,7 +106,7 @@ static void handleFocus(const SDL_ActiveEvent& active)
     Log::Instance()->log("Paused: because of active event");
     winman->setActive(active.gain != 0);
     if (active.gain == 0) {
-        Mix_Pause(-1);
+        Theme::Instance()->pauseSounds(true);
     }
 }
 
