@@ -21,6 +21,7 @@ static int runGame(const std::string& environment, const std::string& timeout)
 TEST(FrameLoop, TheGameRunsHeadlessAndEndsCleanlyOnAQuitRequest)
 {
     TempTree tree;
+    tree.write("themes/default/theme.xml", "<theme/>"); // start-up loads the default theme
     if (chdir(tree.root().c_str()) != 0) {
         FAIL();
     }
