@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "FastestTime.h"
+#include "TestSupport.h"
+
+class FastestTimeTest : public testing::Test {
+protected:
+    void SetUp() override { FastestTime::forget(); }
+    void TearDown() override { FastestTime::forget(); }
+    TempTree tree;
+};
+
+struct Row {
+    std::string name;
+    std::string game;
+    int level;
+    int time;
+};
+
+static std::string rowsOf(const FastestTime* table)
+{
+    std::string text;
+    for (int i = 0; i < table->getCount(); i++) {
+        const FastestTimeEntry* const e = table->getEntry(i);
+        text += std::string(e->name) + ":" + e->game + ":" + std::to_string(e->level) + "/"
+                + std::to_string(e->time) + " ";
+    }
+    return text;
+}
+
+static std::string tableFile(const std::vector<Row>& rows)
+{
+    std::string text = "<?xml version=\"1.0\"?>\n<fastesttimes>\n";
+    for (const Row& r : rows) {
+        text += "  <fastesttime name=\"" + r.name + "\" game=\"" + r.game + "\" level=\""
+                + std::to_string(r.level) + "\" score=\"" + std::to_string(r.time) + "\"/>\n";
+    }
+    return text + "</fastesttimes>\n";
+}
+
+// Ten rows whose tenth has 3 levels in 200 s.
+static void fillTable(FastestTime* table)
+{
+    for (int i = 0; i < 9; i++) {
+        table->addHS("AAA", "g.gms", 5, 100 + i);
+    }
+    table->addHS("TEN", "g.gms", 3, 200);
+}
+
+TEST_F(FastestTimeTest, ResultsRankByLevelsThenTimeAndTiesKeepTheirOrder)
+{
+    FastestTime* const table = FastestTime::Instance();
+    EXPECT_EQ(table->getCount(), 0);
+    table->addHS("A", "one.gms", 2, 100);
+    table->addHS("B", "one.gms", 2, 90);
+    table->addHS("C", "two.gms", 3, 500);
+    table->addHS("D", "one.gms", 2, 90);
+    EXPECT_EQ(rowsOf(table), "C:two.gms:3/500 B:one.gms:2/90 D:one.gms:2/90 A:one.gms:2/100 ");
+    EXPECT_EQ(std::system("xmllint --noout quendrel.hsc"), 0);
+    EXPECT_FALSE(fileExists("quendrel.hsc.tmp"));
+
+    FastestTime::forget();
+    EXPECT_EQ(rowsOf(FastestTime::Instance()),
+              "C:two.gms:3/500 B:one.gms:2/90 D:one.gms:2/90 A:one.gms:2/100 ");
+}
+
+TEST_F(FastestTimeTest, AFullTableTakesOnlyAResultAsGoodAsItsTenthRow)
+{
+    struct Case {
+        int level;
+        int time;
+        bool enters;
+    };
+    const Case cases[] = {{3, 200, true}, {3, 201, false}, {4, 999, true},
+                          {2, 0, false},  {3, 0, true},    {2, 1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.time));
+        FastestTime::forget();
+        std::remove("quendrel.hsc");
+        FastestTime* const table = FastestTime::Instance();
+        fillTable(table);
+        const std::string before = readFile("quendrel.hsc");
+        EXPECT_EQ(table->checkAddHS("other.gms", c.level, c.time), c.enters);
+        table->addHS("NEW", "other.gms", c.level, c.time);
+        ASSERT_EQ(table->getCount(), 10);
+        const std::string rows = rowsOf(table);
+        EXPECT_EQ(rows.find("NEW") != std::string::npos, c.enters);
+        EXPECT_EQ(rows.find("TEN") == std::string::npos, c.enters);
+        EXPECT_EQ(readFile("quendrel.hsc") == before, !c.enters);
+    }
+}
+
+TEST_F(FastestTimeTest, ATableWithRoomTakesAnyResult)
+{
+    FastestTime* const table = FastestTime::Instance();
+    for (int i = 0; i < 9; i++) {
+        table->addHS("AAA", "g.gms", 5, 100);
+    }
+    EXPECT_TRUE(table->checkAddHS("g.gms", 0, 100000));
+    table->addHS("LOW", "g.gms", 0, 100000);
+    EXPECT_EQ(table->getCount(), 10);
+    EXPECT_STREQ(table->getEntry(9)->name, "LOW");
+    EXPECT_EQ(table->getEntry(10), nullptr);
+}
+
+TEST_F(FastestTimeTest, ATwelveRowFileLoadsAsTheBestTenAndIsRewrittenWithThem)
+{
+    std::vector<Row> rows;
+    for (int i = 0; i < 11; i++) {
+        rows.push_back({"P" + std::to_string(i), "g.gms", i % 3, 100 - i});
+    }
+    rows.push_back({"TIE", "g.gms", 0, 97}); // as good as the tenth (P3): takes its place
+    tree.write("work/quendrel.hsc", tableFile(rows));
+    const std::string best = "P8:g.gms:2/92 P5:g.gms:2/95 P2:g.gms:2/98 P10:g.gms:1/90 "
+                             "P7:g.gms:1/93 P4:g.gms:1/96 P1:g.gms:1/99 P9:g.gms:0/91 "
+                             "P6:g.gms:0/94 TIE:g.gms:0/97 ";
+    EXPECT_EQ(rowsOf(FastestTime::Instance()), best);
+    EXPECT_EQ(std::system("xmllint --noout quendrel.hsc"), 0);
+    const std::string file = readFile("quendrel.hsc");
+    EXPECT_EQ(file.find("P0"), std::string::npos);
+    EXPECT_EQ(file.find("\"P3\""), std::string::npos);
+    FastestTime::forget();
+    EXPECT_EQ(rowsOf(FastestTime::Instance()), best);
+}
+
+TEST_F(FastestTimeTest, OddRowsReadAsTheFormatSays)
+{
+    tree.write("work/quendrel.hsc",
+               "<fastesttimes><!-- kept by hand --><other name=\"X\"/>"
+               "<fastesttime name=\"AB\" game=\"g.gms\" level=\"2\" score=\"fast\"/>"
+               "</fastesttimes>");
+    FastestTime* const table = FastestTime::Instance();
+    EXPECT_EQ(rowsOf(table), "AB:g.gms:2/0 ");
+}
+
+TEST_F(FastestTimeTest, NoFileOrABrokenOneGivesAnEmptyTable)
+{
+    EXPECT_EQ(FastestTime::Instance()->getCount(), 0);
+    EXPECT_FALSE(fileExists("quendrel.hsc"));
+    FastestTime::forget();
+    tree.write("work/quendrel.hsc", "<fastesttimes><fastesttime");
+    EXPECT_EQ(FastestTime::Instance()->getCount(), 0);
+}
+
+TEST_F(FastestTimeTest, TheTableDeletedByItsScreenIsSavedAndReadAgain)
+{
+    FastestTime* table = FastestTime::Instance();
+    table->addHS("XY", "g.gms", 1, 10);
+    std::remove("quendrel.hsc");
+    delete table;
+    table = FastestTime::Instance();
+    EXPECT_EQ(rowsOf(table), "XY:g.gms:1/10 ");
+}
+
+TEST_F(FastestTimeTest, AFailedWriteEndsTheProcessAndKeepsThePreviousFile)
+{
+    FastestTime::Instance()->addHS("OLD", "g.gms", 1, 10);
+    const std::string before = readFile("quendrel.hsc");
+    ASSERT_EQ(mkdir("quendrel.hsc.tmp", 0755), 0); // the temporary file cannot be made
+    EXPECT_EXIT(FastestTime::Instance()->addHS("NEW", "g.gms", 2, 10),
+                testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFile("quendrel.hsc"), before);
+    EXPECT_EQ(readFile("log.txt"), "Problem saving high score table [Failed to save file]\n");
+}
+
+TEST_F(FastestTimeTest, AnUnreadableTableEndsTheProcessAndLeavesTheFileAsItWas)
+{
+    struct Case {
+        const char* file;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"<scores/>", "checkRootNode failed [root node not fastesttimes]\n"
+                      "FastestTime load failed [root node not fastesttimes]"},
+        {"<fastesttimes><fastesttime name=\"A\" game=\"g\" level=\"1\" score=\"2\"/>"
+         "<fastesttime game=\"g\" level=\"1\" score=\"2\"/></fastesttimes>",
+         "FastestTime: Failed to load attribute name"},
+        {"<fastesttimes><fastesttime name=\"A\" game=\"\" level=\"1\" score=\"2\"/>"
+         "</fastesttimes>",
+         "FastestTime: Failed to load attribute game"},
+        {"<fastesttimes><fastesttime name=\"A\" game=\"g\" score=\"2\"/></fastesttimes>",
+         "FastestTime: Failed to load attribute level"},
+        {"<fastesttimes><fastesttime name=\"A\" game=\"g\" level=\"1\"/></fastesttimes>",
+         "FastestTime: Failed to load attribute score"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        TempTree row;
+        row.write("work/quendrel.hsc", c.file);
+        EXPECT_EXIT(FastestTime::Instance(), testing::ExitedWithCode(1), "");
+        EXPECT_EQ(readFile("log.txt"), std::string(c.message) + "\n");
+        EXPECT_EQ(readFile("quendrel.hsc"), c.file);
+    }
+}
+
+TEST_F(FastestTimeTest, TheGameColumnLeavesOutTheExtensionOfNamesLongerThanIt)
+{
+    const std::string longName = std::string(150, 'g');
+    const struct {
+        std::string game;
+        std::string shown;
+    } cases[] = {{"tutorial.gms", "tutorial"}, {"easy.gms", "easy"}, {".gms", ""},
+                 {"abc", "abc"}, {"", ""}, {longName, longName.substr(0, 95)}};
+    for (const auto& c : cases) {
+        char out[FastestTime::GAME_TEXT_SIZE];
+        FastestTime::gameColumnText(c.game.c_str(), out, sizeof(out));
+        EXPECT_EQ(std::string(out), c.shown) << c.game;
+    }
+}

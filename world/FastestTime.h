@@ -1,0 +1,74 @@
+#ifndef QUENDREL_FASTESTTIME_H
+#define QUENDREL_FASTESTTIME_H
+
+#include <SDL/SDL.h>
+
+#include <cstddef>
+
+#include "IWidget.h"
+
+// One result: the player's initials, the game file it was played from, the levels
+// completed and the total time in seconds.
+struct FastestTimeEntry {
+    char* name;
+    char* game;
+    int level;
+    int time;
+};
+
+// The ten best results of all games, kept in "quendrel.hsc" in the working folder. More
+// levels rank higher, then the shorter time; equal results keep the order they came in.
+// The fastest-times screen adopts the table as one of its controls, so closing that screen
+// saves and deletes it; the next Instance() reads the file again.
+class FastestTime : public IWidget {
+public:
+    static FastestTime* Instance();
+    // Drops the table without writing the file (tests starting afresh).
+    static void forget();
+    ~FastestTime() override;
+
+    void draw(SDL_Surface* target) override;
+    bool mouseDown(int, int) override { return false; }
+    bool keyPress(SDLKey, SDLMod, unsigned short) override { return false; }
+
+    // Whether the result would enter the table; the game's name takes no part.
+    bool checkAddHS(const char* game, int level, int time);
+    // Adds a qualifying result (both texts are copied) and saves the table.
+    void addHS(const char* name, const char* game, int level, int time);
+    void load();
+    // Replaces the file as a whole: a failed write leaves the previous file as it was.
+    void save();
+    void sort();
+
+    int getCount() const { return count; }
+    // Row i in rank order, or null outside the rows.
+    const FastestTimeEntry* getEntry(int i) const;
+
+    // The game column: the name less its last four characters (the extension), bounded by
+    // outSize.
+    static void gameColumnText(const char* game, char* out, size_t outSize);
+
+    static const int MAX_ENTRIES = 10;
+    static const size_t GAME_TEXT_SIZE = 100;
+    static const char* const FILE_NAME;
+    static const char* const TEMP_FILE_NAME;
+
+private:
+    FastestTime();
+    FastestTime(const FastestTime&) = delete;
+    FastestTime& operator=(const FastestTime&) = delete;
+
+    int compare(int i, int j) const;
+    int compareValues(int i, int level, int time) const;
+    // Adds a qualifying result in rank order without saving; false when it does not qualify.
+    bool insert(const char* name, const char* game, int level, int time);
+    void deleteEntry(int i);
+    void drawRow(SDL_Surface* target, int i);
+
+    static FastestTime* _instance;
+    FastestTimeEntry* entries[MAX_ENTRIES];
+    int count;
+    bool saveOnDestroy;
+};
+
+#endif
