@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""Checks the files under data/ against the rules the game reads them by.
+
+Every font image of every theme must scan to exactly 94 glyphs (runs of
+non-blank columns, a column being blank when all its pixels have the 565
+value of the top-left pixel); no picture may hold a pixel that is 0 in 565
+(windows treat it as see-through); keyed pictures must not show their key
+colour where they should show; sizes must be those the screens use; sounds
+must be 22050 Hz 16-bit WAV and music Ogg Vorbis.
+
+Run:  /usr/bin/python3 tools/makeassets/checkassets.py [data folder]
+Exits with status 1 and lists the faults if any.
+"""
+
+import os
+import sys
+import wave
+import xml.etree.ElementTree as ET
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.dont_write_bytecode = True
+sys.path.insert(0, HERE)
+
+from PIL import Image  # noqa: E402
+
+import fonts           # noqa: E402
+import pixels          # noqa: E402
+
+GFX_SIZES = {"GFX_BACKGROUND": (320, 240), "GFX_HUD": (320, 14)}
+BUBBLE_SIZE = (13, 13)
+FIXED = {"intro.png": (320, 240), "menu.png": (320, 240), "menubutton.png": (104, 26),
+         "aboutus.png": (300, 200), "options.png": (240, 160),
+         "FastestTime.png": (240, 160), "endgame.png": (320, 240)}
+FACES = ("load", "save", "quit", "line", "line-a", "arc", "arc-a", "spiral", "spiral-a",
+         "removetracksection", "previoustracksection", "nexttracksection", "newtrack",
+         "removetrack", "previoustrack", "nexttrack", "trainprops", "cannonprops",
+         "gridprops")
+GFX_NAMES = ("GFX_BUBBLE_RED", "GFX_BUBBLE_ORANGE", "GFX_BUBBLE_GREEN", "GFX_BUBBLE_BLUE",
+             "GFX_BUBBLE_YELLOW", "GFX_BUBBLE_BOMB", "GFX_BUBBLE_COLOURBOMB",
+             "GFX_BUBBLE_SPEED", "GFX_CANNON", "GFX_BACKGROUND", "GFX_HUD")
+FONT_NAMES = ("FONT_DEFAULT_LARGE", "FONT_DEFAULT", "FONT_DEFAULT_SMALL", "FONT_SCORE",
+              "FONT_MENU", "FONT_BUTTON", "FONT_DIALOG")
+SND_NAMES = ("SND_FIREBULLET", "SND_CANNONMOVE", "SND_CANNONRELOAD", "SND_REMOVEDGROUP",
+             "SND_GAMEOVER", "SND_GAMEWON", "SND_BOMB", "SND_COLOURBOMB", "SND_CLICK")
+
+
+def check_picture(path, size, keyed, errors):
+    if not os.path.isfile(path):
+        errors.append("%s: missing" % path)
+        return None
+    img = Image.open(path)
+    if img.mode not in ("RGB", "P", "L"):
+        errors.append("%s: mode %s is not opaque" % (path, img.mode))
+    img = img.convert("RGB")
+    if size and img.size != size:
+        errors.append("%s: %dx%d, not %dx%d" % ((path,) + img.size + size))
+    try:
+        pixels.check(img, keyed, path)
+    except ValueError as e:
+        errors.append(str(e))
+    return img
+
+
+def check_sound(path, errors):
+    try:
+        with wave.open(path, "rb") as w:
+            if (w.getframerate(), w.getsampwidth()) != (22050, 2):
+                errors.append("%s: not 22050 Hz 16-bit" % path)
+            if w.getnframes() > 22050 * 3:
+                errors.append("%s: longer than 3 s" % path)
+    except (OSError, wave.Error) as e:
+        errors.append("%s: %s" % (path, e))
+
+
+def check_music(path, errors):
+    if not os.path.isfile(path):
+        errors.append("%s: missing" % path)
+        return
+    with open(path, "rb") as f:
+        head = f.read(64)
+    if not head.startswith(b"OggS") or b"vorbis" not in head:
+        errors.append("%s: not Ogg Vorbis" % path)
+
+
+def check_theme(folder, errors):
+    root = ET.parse(os.path.join(folder, "theme.xml")).getroot()
+    if root.tag != "theme":
+        errors.append("%s: root is not theme" % folder)
+    named = {}
+    for kind, path, names in (("graphic", "graphics/graphic", GFX_NAMES),
+                              ("font", "fonts/font", FONT_NAMES),
+                              ("sound", "sounds/sound", SND_NAMES)):
+        for el in root.findall(path):
+            named[el.get("id")] = el.get("src")
+        for n in names:
+            if not named.get(n):
+                errors.append("%s: no %s %s" % (folder, kind, n))
+    for res in GFX_NAMES:
+        if named.get(res):
+            size = GFX_SIZES.get(res, BUBBLE_SIZE if "BUBBLE" in res else None)
+            check_picture(os.path.join(folder, named[res]), size,
+                          res != "GFX_BACKGROUND", errors)
+    for res in FONT_NAMES:
+        if named.get(res):
+            img = check_picture(os.path.join(folder, named[res]), None, True, errors)
+            if img is not None:
+                errors.extend(fonts.check_image(img, os.path.join(folder, named[res])))
+    for res in SND_NAMES:
+        if named.get(res):
+            check_sound(os.path.join(folder, named[res]), errors)
+    tracks = [el.get("src") for el in root.findall("music/track")]
+    if len(tracks) < 2:
+        errors.append("%s: fewer than two music tracks" % folder)
+    for t in tracks:
+        check_music(os.path.join(folder, t), errors)
+
+
+def main():
+    data = os.path.abspath(sys.argv[1] if len(sys.argv) > 1
+                           else os.path.join(HERE, "..", "..", "data"))
+    errors = []
+    themes = sorted(os.listdir(os.path.join(data, "themes")))
+    if "default" not in themes or len(themes) < 2:
+        errors.append("need the default theme and at least one more")
+    for t in themes:
+        check_theme(os.path.join(data, "themes", t), errors)
+    for name, size in FIXED.items():
+        check_picture(os.path.join(data, "gfx", name), size,
+                      name in ("menubutton.png", "aboutus.png", "options.png",
+                               "FastestTime.png"), errors)
+    for face in FACES:
+        check_picture(os.path.join(data, "gfx", "leveleditor", face + ".png"), (28, 28),
+                      False, errors)
+    check_music(os.path.join(data, "snd", "mainmenu.ogg"), errors)
+    for e in errors:
+        print(e)
+    print("%d themes checked: %s" % (len(themes), "faults found" if errors else "all good"))
+    return 1 if errors else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
