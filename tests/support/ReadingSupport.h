@@ -1,0 +1,60 @@
+#ifndef QUENDREL_READINGSUPPORT_H
+#define QUENDREL_READINGSUPPORT_H
+
+// Helpers for the tests of the level file's readers: documents from text, and a death test
+// matcher for the exact line a reader logs before it ends the process.
+
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <ostream>
+#include <string>
+
+#include "Log.h"
+
+// Parses a document held in a string (blank text between elements is dropped, as the game
+// reads its files). The caller frees it with xmlFreeDoc.
+inline xmlDocPtr parseXml(const std::string& text)
+{
+    return xmlReadMemory(text.c_str(), static_cast<int>(text.size()), "test.xml", nullptr,
+                         XML_PARSE_NOBLANKS | XML_PARSE_NONET);
+}
+
+inline xmlNodePtr rootOf(xmlDocPtr doc)
+{
+    return doc ? xmlDocGetRootElement(doc) : nullptr;
+}
+
+// Sends the log to the error stream, where a death test sees it.
+inline void logToConsole()
+{
+    Log::Instance()->setLogLevel(LOG_CONSOLE);
+}
+
+class LoggedLineMatcher : public testing::MatcherInterface<const std::string&> {
+public:
+    explicit LoggedLineMatcher(const std::string& line) : expected(line + "\n") {}
+    bool MatchAndExplain(const std::string& output,
+                         testing::MatchResultListener*) const override
+    {
+        return output.compare(0, expected.size(), expected) == 0
+               || output.find("\n" + expected) != std::string::npos;
+    }
+    void DescribeTo(std::ostream* os) const override
+    {
+        *os << "has the logged line \"" << expected << "\"";
+    }
+
+private:
+    std::string expected;
+};
+
+// Matches an error stream holding exactly this text as one logged line (the text may end
+// in its own newline, as many of the game's messages do).
+inline testing::Matcher<const std::string&> loggedLine(const std::string& line)
+{
+    return testing::MakeMatcher(new LoggedLineMatcher(line));
+}
+
+#endif
