@@ -46,8 +46,8 @@ def night_sky(look, hills=True):
     img = paint.gradient(320, 240, look["sky"])
     paint.clouds(img, look["seed"] + 50, look["cloud"], look["cloud_strength"] * 1.2)
     paint.stars(img, look["seed"] + 51, look["stars"] * 2, look["star_colours"])
-    if hills and look.get("hills"):
-        scenery._hills(img, look)
+    if hills and (look.get("picture_hills") or look.get("hills")):
+        scenery._hills(img, look, look.get("picture_hills"))
     paint.vignette(img, look["vignette"])
     return img
 
@@ -63,21 +63,34 @@ def _track_curve(fn, t0, t1, n=200):
 
 def intro(look, bubbles, cannon):
     img = night_sky(look)
-    # a train on a sweeping track across the lower half
-    path = _track_curve(lambda t: (t, 182 - 42 * math.sin((t - 10) / 300 * math.pi * 1.25)),
+    # a train winding across the screen under the title
+    path = _track_curve(lambda t: (t, 160 - 26 * math.sin((t + 30) / 340 * math.pi * 2.0)),
                         -20, 340)
     paint.track(img, path, (200, 210, 235), (30, 36, 70))
     order = [bubbles[k] for k in ("red", "red", "blue", "green", "green", "green", "yellow",
-                                  "orange", "blue", "blue", "red", "yellow")]
-    paint.bubble_train(img, path, order, 12, start=4)
-    # a cannon at the bottom aiming at the train
-    c = _rotated(cannon, 28)
-    pixels.blit_keyed(img, c, 150 - c.size[0] // 2, 222 - c.size[1] // 2 - 6)
-    logo(img, 160, 66, 46)
-    paint.btext(img, (160, 98), "a bubble train puzzle", TEXT_FACE, 10, (200, 220, 255),
+                                  "orange", "blue", "blue", "red", "yellow", "yellow",
+                                  "orange", "green", "blue")]
+    paint.bubble_train(img, path, order, 16, start=2)
+    # the cannon at the bottom, a bubble just fired at the train
+    angle = 24
+    rad = math.radians(angle)
+    px, py = 160, 226
+    paint.paste_keyed(img, bubbles["yellow"], px - 18 * math.sin(rad), py - 18 * math.cos(rad))
+    c = _rotated(cannon, angle)
+    # the pivot sits 10 pixels below the centre of the upright picture
+    pixels.blit_keyed(img, c, int(round(px - 10 * math.sin(rad))) - c.size[0] // 2,
+                      int(round(py - 10 * math.cos(rad))) - c.size[1] // 2)
+    for k, d in enumerate((34, 42, 50)):
+        x, y = px - d * math.sin(rad), py - d * math.cos(rad)
+        img.putpixel((int(x), int(y)), mix(img.getpixel((int(x), int(y))),
+                                           (255, 240, 160), 0.3 + 0.2 * k))
+    paint.paste_keyed(img, bubbles["orange"], px - 62 * math.sin(rad), py - 62 * math.cos(rad))
+    logo(img, 160, 56, 46)
+    paint.btext(img, (160, 88), "a bubble train puzzle", TEXT_FACE, 10, (200, 220, 255),
                 SHADOW, align="m")
-    paint.btext(img, (160, 226), "Press any key", BOLD_FACE, 9, (255, 236, 150), SHADOW,
-                align="m")
+    paint.btext(img, (300, 226), "Press any key", BOLD_FACE, 9, (255, 236, 150), SHADOW,
+                align="r")
+    paint.btext(img, (20, 226), "the Quendrel team", TEXT_FACE, 8, (150, 170, 210), SHADOW)
     return img
 
 
@@ -149,7 +162,7 @@ def _inset_box(img, x0, y0, w, h, look):
     img.paste(box, (x0, y0))
 
 
-HANDHELD_KEYS = [("Stick", "turn the cannon"),
+HANDHELD_KEYS = [("Stick left, right", "turn the cannon"),
                  ("X", "fire"),
                  ("B", "swap the bubbles"),
                  ("START", "pause / go on"),

@@ -20,6 +20,8 @@ def background(look):
     w, h = 320, 240
     img = paint.gradient(w, h, look["sky"])
     paint.clouds(img, look["seed"], look["cloud"], look["cloud_strength"])
+    if look.get("nebula"):
+        paint.clouds(img, look["seed"] + 5, look["nebula"], 0.3, cell=90, octaves=2)
     if look.get("grid"):
         _dot_grid(img, look["grid"], 20)
     if look.get("hills"):
@@ -39,13 +41,14 @@ def _dot_grid(img, colour, step):
             px[x, y] = mix(px[x, y], colour, 0.5)
 
 
-def _hills(img, look):
+def _hills(img, look, hills=None):
     """Low far hills along the bottom, dark enough that track lines drawn
-    over them still read."""
+    over them still read; a theme may light their ridges."""
     px = img.load()
     w, h = img.size
     rng = random.Random(look["seed"] + 3)
-    for layer, (colour, base, amp) in enumerate(look["hills"]):
+    glow = look.get("ridge_glow")
+    for layer, (colour, base, amp) in enumerate(hills or look["hills"]):
         phase = [rng.random() * 6.28 for _ in range(3)]
         for x in range(w):
             top = base - amp * (0.5 * math.sin(x / 37.0 + phase[0])
@@ -53,7 +56,10 @@ def _hills(img, look):
                                 + 0.2 * math.sin(x / 7.0 + phase[2]))
             for y in range(max(0, int(top)), h):
                 t = min(1.0, (y - top) / 40.0)
-                px[x, y] = mix(colour, scale(colour, 0.7), t)
+                c = mix(colour, scale(colour, 0.7), t)
+                if glow and y - int(top) < 5:
+                    c = mix(c, glow, 0.1 * (5 - (y - int(top))) / 5)
+                px[x, y] = c
         del layer
 
 

@@ -259,6 +259,10 @@ def endgame_scene(default, fixed, text="Thank you for playing\nQuendrel"):
     cx, cy = 160.0, 120.0
     lines = text.split("\n")
     word = 0
+    for k in range(10):
+        a = k * 0.7
+        bubble(img, g[names[k % 4]], 160 + 40 * math.cos(a) * (1 + k % 3),
+               120 + 30 * math.sin(a) * (1 + k % 2) - 40)
     for li, line in enumerate(lines):
         x = cx - 6 * len(line) + 6
         y = cy + 12 * li
@@ -272,10 +276,6 @@ def endgame_scene(default, fixed, text="Thank you for playing\nQuendrel"):
             font.draw(img, (x - hw, y - hh, x + hw, y + hh), 1, 1, ch)
             x += 12
         word += 1
-    for k in range(10):
-        a = k * 0.7
-        bubble(img, g[names[k % 4]], 160 + 40 * math.cos(a) * (1 + k % 3),
-               120 + 30 * math.sin(a) * (1 + k % 2) - 40)
     return img
 
 

@@ -25,7 +25,7 @@ def fire(fl):
 def cannon_move(fl):
     n = _n(0.028)
     p = fl["pitch"]
-    tick = synth.tone([1900 * p] * n, synth.triangle)
+    tick = synth.tone([1900 * p] * n, synth.sine)
     return synth.mul(tick, synth.exp_decay(n, 0.006))
 
 
@@ -68,7 +68,7 @@ def _melody(notes, fl, length, vib=0.0):
         freqs = [f * (1 + vib * synth.sine(i / RATE * 5.5) * min(1.0, i / (RATE * 0.15)))
                  for i in range(m)]
         a = synth.tone(freqs, fl["wave"])
-        b = synth.tone(freqs, synth.triangle)
+        b = synth.tone(freqs, synth.SOFT_TRIANGLE)
         env = synth.envelope(m, 0.01, 0.12, 0.6, 0.22, hold=dur)
         synth.mix_into(out, [(x * 0.3 + y * 0.5) * e * amp for x, y, e in zip(a, b, env)],
                        _n(t))

@@ -142,3 +142,19 @@ def write_wav(path, sig):
         w.setsampwidth(2)
         w.setframerate(RATE)
         w.writeframes(bytes(frames))
+
+
+def harmonics(*amps):
+    """A band-limited wave made of the first few harmonics, so that bright
+    tones do not fold back into noise at this sample rate."""
+    pairs = [(h + 1, a) for h, a in enumerate(amps) if a]
+    total = sum(abs(a) for _, a in pairs)
+
+    def wave_fn(p):
+        return sum(a * math.sin(TAU * h * p) for h, a in pairs) / total
+    return wave_fn
+
+
+SOFT_SQUARE = harmonics(1.0, 0.0, 0.33, 0.0, 0.2)
+SOFT_TRIANGLE = harmonics(1.0, 0.0, -0.11, 0.0, 0.04)
+BELL = harmonics(1.0, 0.5, 0.0, 0.25)
