@@ -122,7 +122,49 @@ EMBER = {
     "music": [songs.EMBERS, songs.CINDER],
 }
 
-THEMES = (DEFAULT, EMBER)
+FROST = {
+    "name": "frost",
+    "seed": 37,
+    "sky": [(0, (10, 44, 62)), (0.55, (14, 58, 76)), (1, (6, 26, 40))],
+    "cloud": (44, 116, 136), "cloud_strength": 0.32,
+    "grid": None,
+    "hills": [((24, 70, 90), 190, 22), ((14, 46, 62), 212, 14)],
+    "ridge_glow": (220, 250, 255),
+    "stars": 70, "star_colours": [(220, 250, 255), (255, 255, 255), (170, 230, 255)],
+    "embers": 0,
+    "snow": 160,
+    "vignette": 0.35,
+    "hud": ((70, 120, 140), (36, 70, 88)),
+    "hud_light": (170, 225, 240), "hud_dark": (10, 26, 34),
+    "hud_slot": (10, 30, 42), "hud_slot_edge": (6, 18, 26),
+    "bubbles": {"blue": (36, 100, 235), "red": (220, 36, 56), "green": (36, 196, 80),
+                "yellow": (252, 224, 48), "orange": (255, 128, 16)},
+    "bomb": ((58, 66, 80), (170, 200, 220), ((255, 255, 255), (150, 220, 255))),
+    "speed": ((230, 246, 252), (20, 120, 150)),
+    "cannon": {"metal": (140, 170, 185), "metal_dark": (30, 52, 66),
+               "metal_light": (240, 252, 255), "accent": (110, 200, 230)},
+    "fonts": {
+        "FONT_DEFAULT_LARGE": fonts.FontStyle("DejaVuSans-Bold.ttf", 14,
+                                              [(255, 255, 255), (170, 235, 255)],
+                                              outline=NEAR_BLACK),
+        "FONT_DEFAULT": fonts.FontStyle("DejaVuSans-Bold.ttf", 10, (236, 252, 255),
+                                        shadow=NEAR_BLACK),
+        "FONT_DEFAULT_SMALL": fonts.FontStyle("DejaVuSans.ttf", 8, (236, 252, 255),
+                                              shadow=NEAR_BLACK),
+        "FONT_SCORE": fonts.FontStyle("DejaVuSans.ttf", 8, (190, 240, 255),
+                                      shadow=NEAR_BLACK),
+        "FONT_MENU": fonts.FontStyle("DejaVuSans-Bold.ttf", 9,
+                                     [(255, 255, 255), (240, 252, 255), (180, 232, 250)],
+                                     shadow=NEAR_BLACK),
+        "FONT_BUTTON": fonts.FontStyle("DejaVuSans-Bold.ttf", 9, (14, 40, 56)),
+        "FONT_DIALOG": fonts.FontStyle("DejaVuSans.ttf", 9, (240, 252, 255),
+                                       shadow=NEAR_BLACK),
+    },
+    "sound": {"pitch": 1.15, "wave": synth.BELL, "seed": 3, "chime": 79, "root": 69},
+    "music": [songs.GLACIER, songs.SNOWDRIFT],
+}
+
+THEMES = (DEFAULT, EMBER, FROST)
 
 GRAPHIC_FILES = (
     ("GFX_BUBBLE_RED", "bubble_red.png"),

@@ -321,6 +321,17 @@ def instruments(flavour):
                                second=("square", 0.15, 1.0)),
             "arp": Instrument("triangle", 5, 0.003, 0.05, 0.4, 0.08, pluck=0.12),
         }
+    if flavour == "glass":
+        return {
+            "lead": Instrument("triangle", 9, 0.006, 0.18, 0.55, 0.14, vibrato=0.005,
+                               second=("sine", 0.5, 2.0)),
+            "bell": Instrument("sine", 1, 0.002, 0.1, 0.3, 0.4, second=("sine", 0.3, 4.0),
+                               pluck=0.45),
+            "bass": Instrument("triangle", 11, 0.005, 0.08, 0.85, 0.05,
+                               second=("sine", 0.4, 1.0)),
+            "arp": Instrument("sine", 1, 0.002, 0.05, 0.3, 0.1, second=("sine", 0.25, 3.0),
+                              pluck=0.16),
+        }
     return {
         "lead": Instrument("pulse", 14, 0.008, 0.15, 0.6, 0.1, vibrato=0.007,
                            second=("square", 0.3, 1.003)),

@@ -29,6 +29,8 @@ def background(look):
     paint.stars(img, look["seed"] + 7, look["stars"], look["star_colours"])
     if look.get("embers"):
         _embers(img, look)
+    if look.get("snow"):
+        _snow(img, look)
     paint.vignette(img, look["vignette"])
     return img
 
@@ -76,6 +78,20 @@ def _embers(img, look):
             for (dx, dy) in ((0, 1), (0, 2)):
                 if y + dy < h:
                     px[x, y + dy] = mix(px[x, y + dy], c, 0.25 / dy)
+
+
+def _snow(img, look):
+    """Soft flakes: a bright centre and a faint cross."""
+    rng = random.Random(look["seed"] + 13)
+    px = img.load()
+    w, h = img.size
+    for _ in range(look["snow"]):
+        x, y = rng.randrange(1, w - 1), rng.randrange(1, h - 1)
+        a = 0.2 + 0.35 * rng.random()
+        px[x, y] = mix(px[x, y], (240, 252, 255), a)
+        if rng.random() < 0.3:
+            for (dx, dy) in ((1, 0), (-1, 0), (0, 1), (0, -1)):
+                px[x + dx, y + dy] = mix(px[x + dx, y + dy], (240, 252, 255), a * 0.4)
 
 
 def hud(look):

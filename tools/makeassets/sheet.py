@@ -323,6 +323,8 @@ def make(path, themes, fixed):
     default = themes[0]
     scenes = [level_scene(themes[0], 0.55, "Level 3"),
               level_scene(themes[1], -0.9, "Cool - Time 42"),
+              level_scene(themes[2], 0.2, "You lose - Try again"),
+              level_scene(themes[0], -1.5, None),
               menu_scene(default, fixed), about_scene(default, fixed),
               options_scene(default, fixed), fastest_scene(default, fixed),
               fixed["intro.png"], endgame_scene(default, fixed)]
@@ -336,20 +338,21 @@ def make(path, themes, fixed):
                 (112, 183, 254) if name == "FONT_BUTTON" else (60, 64, 80))
             strips.append(font_strip(t, name, shade))
     width = 2 * 320 * s + 3 * 8
-    height = 4 * (240 * s + 8) + 8 + sum(st.size[1] * s + 8 for st in strips)
+    rows = (len(scenes) + 1) // 2
+    height = rows * (240 * s + 8) + 8 + sum(st.size[1] * s + 8 for st in strips)
     sheet = Image.new("RGB", (width, height), BG)
     for i, sc in enumerate(scenes):
         x = 8 + (i % 2) * (320 * s + 8)
         y = 8 + (i // 2) * (240 * s + 8)
         sheet.paste(sc.resize((320 * s, 240 * s), Image.NEAREST), (x, y))
-    y = 8 + 4 * (240 * s + 8)
+    y = 8 + rows * (240 * s + 8)
     for st in strips:
         sheet.paste(st.resize((st.size[0] * s, st.size[1] * s), Image.NEAREST), (8, y))
         y += st.size[1] * s + 8
     sheet.save(path)
     # the scenes one by one as well, at their own size, for a close look
     base = path[:-4] if path.endswith(".png") else path
-    names = ["level-default", "level-ember", "menu", "about", "options", "fastest",
+    names = ["level-default", "level-ember", "level-frost", "level-default-aim", "menu", "about", "options", "fastest",
              "intro", "endgame"]
     for n, sc in zip(names, scenes):
         sc.save("%s-%s.png" % (base, n))

@@ -174,3 +174,65 @@ CINDER = {
              ("A", {"bass": "drive", "arp": True, "octave": -1, "lead": "bell"}),
              ("B", {"bass": "drive", "arp": True, "octave": -1})],
 }
+
+GLACIER = {
+    "name": "glacier", "bpm": 100, "seed": 606, "flavour": "glass",
+    "drums": DRUMS_STEADY,
+    "levels": {"lead": 0.32, "bass": 0.32, "arp": 0.12, "drums": 0.24},
+    "sections": {
+        "A": {"chords": "G | Em | C | D | G | Bm | C D | G",
+              "melody": "B4:4 D5:4 G5:6 F#5:2 "
+                        "E5:4 G5:4 B5:8 "
+                        "C6:4 B5:2 A5:2 G5:4 E5:4 "
+                        "F#5:8 A5:4 D5:4 "
+                        "B5:4 A5:2 G5:2 D5:4 G5:4 "
+                        "F#5:6 D5:2 B4:8 "
+                        "E5:4 G5:4 F#5:4 A5:4 "
+                        "G5:12 r:4"},
+        "B": {"chords": "Em | C | G | D | Em | C | Am | D",
+              "melody": "G5:2 F#5:2 E5:4 B5:6 A5:2 "
+                        "G5:2 E5:2 C5:4 E5:4 G5:4 "
+                        "D6:6 B5:2 G5:4 B5:4 "
+                        "A5:8 F#5:4 D5:4 "
+                        "E5:2 F#5:2 G5:2 A5:2 B5:4 E6:4 "
+                        "E6:4 D6:2 C6:2 G5:8 "
+                        "A5:4 C6:4 E6:4 C6:4 "
+                        "D6:8 C6:4 A5:4"},
+    },
+    "form": [("A", {"bass": "halves", "drums": "light", "lead": "bell", "arp": True,
+                    "arp_rate": 2}),
+             ("A", {"bass": "rootfifth", "arp": True}),
+             ("B", {"bass": "rootfifth", "arp": True, "arp_rate": 2}),
+             ("A", {"bass": "pulse", "arp": True, "drums": "fill"})],
+}
+
+SNOWDRIFT = {
+    "name": "snowdrift", "bpm": 128, "seed": 707, "flavour": "glass",
+    "drums": DRUMS_BOUNCE,
+    "levels": {"lead": 0.30, "bass": 0.32, "arp": 0.10, "drums": 0.30},
+    "sections": {
+        "A": {"chords": "D | A | Bm | G | D | A | G A | D",
+              "melody": "F#5:2 A5:2 D6:2 A5:2 F#5:2 A5:2 D6:4 "
+                        "E6:4 C#6:2 A5:2 E5:4 A5:4 "
+                        "D6:2 C#6:2 B5:2 F#5:2 D5:4 F#5:4 "
+                        "G5:6 B5:2 D6:4 B5:4 "
+                        "A5:2 F#5:2 D5:2 F#5:2 A5:2 D6:2 F#6:4 "
+                        "E6:6 C#6:2 A5:4 E5:4 "
+                        "D6:2 B5:2 G5:2 B5:2 C#6:2 E6:2 A6:2 G6:2 "
+                        "F#6:8 D6:4 r:4"},
+        "B": {"chords": "G | D | Em | A | G | D | Em A | D",
+              "melody": "B5:4 D6:4 G6:4 F#6:2 E6:2 "
+                        "F#6:4 D6:4 A5:8 "
+                        "G5:2 A5:2 B5:2 E6:2 G6:4 E6:4 "
+                        "C#6:8 E6:4 A5:4 "
+                        "B5:2 C#6:2 D6:2 E6:2 D6:4 B5:4 "
+                        "A5:4 F#5:4 D5:4 F#5:4 "
+                        "G5:4 B5:4 A5:4 C#6:4 "
+                        "D6:12 r:4"},
+    },
+    "form": [("A", {"bass": "bounce", "drums": "light", "octave": -1}),
+             ("A", {"bass": "bounce", "arp": True, "octave": -1}),
+             ("B", {"bass": "drive", "arp": True, "octave": -1, "lead": "bell"}),
+             ("A", {"bass": "bounce", "arp": True, "octave": -1}),
+             ("B", {"bass": "drive", "arp": True, "octave": -1})],
+}
