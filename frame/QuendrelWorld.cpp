@@ -11,6 +11,7 @@
 #include "General.h"
 #include "Handheld.h"
 #include "Log.h"
+#include "SplashScreen.h"
 #include "Theme.h"
 
 SDL_Surface* screen = nullptr;
@@ -64,6 +65,7 @@ void startUp()
 {
     startMediaLayer();
     Theme::Instance()->load("", "default");
+    winman->push(new SplashScreen(screen));
     GP2X_MouseOn();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Clock.h"
+#include "GameFixture.h"
 #include "QuendrelWorld.h"
 #include "TestSupport.h"
 
@@ -22,6 +23,7 @@ TEST(FrameLoop, TheGameRunsHeadlessAndEndsCleanlyOnAQuitRequest)
 {
     TempTree tree;
     tree.write("themes/default/theme.xml", "<theme/>"); // start-up loads the default theme
+    gamefixture::writePicture(tree.path("gfx/intro.png"), 320, 240, 0, 0, 0); // the first screen
     if (chdir(tree.root().c_str()) != 0) {
         FAIL();
     }

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <SDL/SDL_mixer.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "AboutUs.h"
+#include "Button.h"
+#include "GameFixture.h"
+#include "Log.h"
+#include "MainMenu.h"
+#include "Options.h"
+#include "QuendrelWorld.h"
+#include "TestSupport.h"
+#include "Theme.h"
+
+// Reads the menu's buttons.
+class MenuProbe : public MainMenu {
+public:
+    explicit MenuProbe(SDL_Surface* target) : MainMenu(target) {}
+    Button* button(int index)
+    {
+        DListIterator<IWidget*> it(&controls);
+        it.toFirst();
+        for (int i = 0; i < index && it.isValid(); i++) {
+            it.next();
+        }
+        return it.isValid() ? dynamic_cast<Button*>(it.current()) : nullptr;
+    }
+};
+
+class MainMenuTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        gamefixture::prepareScreens(tree);
+    }
+    void TearDown() override
+    {
+        winman->reset();
+        Theme::Instance()->stopMusic();
+    }
+    TempTree tree;
+};
+
+static void releaseKey(const SDLKey key)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYUP;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+    runFrames(1);
+}
+
+TEST_F(MainMenuTest, FiveButtonsWithTheirAccessKeysAndTheMenuMusic)
+{
+    MenuProbe* const menu = new MenuProbe(screen);
+    winman->push(menu);
+    const struct {
+        const char* caption;
+        int key;
+        int y;
+    } expected[] = {{"New Game", SDLK_ESCAPE, 40}, {"Fastest Times", SDLK_h, 68},
+                    {"Options", SDLK_o, 96},       {"About Us", SDLK_a, 152},
+                    {"Quit", SDLK_q, 180}};
+    ASSERT_EQ(menu->getControlCount(), 5);
+    for (int i = 0; i < 5; i++) {
+        Button* const b = menu->button(i);
+        ASSERT_NE(b, nullptr);
+        EXPECT_STREQ(b->getCaption(), expected[i].caption);
+        EXPECT_EQ(b->getAccessKey(), expected[i].key);
+        EXPECT_EQ(b->getFont(), FONT_MENU);
+        EXPECT_EQ(b->position.x, 32.0f);
+        EXPECT_EQ(b->position.y, static_cast<float>(expected[i].y));
+        EXPECT_EQ(b->getWidth(), 104);
+        EXPECT_EQ(b->getHeight(), 26);
+    }
+    EXPECT_STREQ(Theme::getPlayingFilename(), "../snd/mainmenu.ogg");
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    runFrames(1);
+}
+
+TEST_F(MainMenuTest, WithSoundOffTheMenuStartsNoMusic)
+{
+    Options::Instance()->setSoundEnabled(false);
+    winman->push(new MainMenu(screen));
+    EXPECT_STREQ(Theme::getPlayingFilename(), "");
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+}
+
+TEST_F(MainMenuTest, AOpensTheAboutScreenAndAnyKeyOrClickUncoversTheSameMenu)
+{
+    MainMenu* const menu = new MainMenu(screen);
+    winman->push(menu);
+    runFrames(1);
+    for (int round = 0; round < 2; round++) {
+        releaseKey(SDLK_a);
+        ASSERT_EQ(winman->getCount(), 2);
+        AboutUs* const about = dynamic_cast<AboutUs*>(winman->getTop());
+        ASSERT_NE(about, nullptr);
+        if (round == 0) {
+            releaseKey(SDLK_HELP);
+        } else {
+            EXPECT_TRUE(winman->mouseDown(2, 2)); // outside the about screen
+            runFrames(1);
+        }
+        EXPECT_EQ(winman->getCount(), 1);
+        EXPECT_EQ(winman->getTop(), menu);
+    }
+}
+
+TEST_F(MainMenuTest, AKeyOfNoButtonIsHandledAndDoesNothing)
+{
+    MainMenu* const menu = new MainMenu(screen);
+    winman->push(menu);
+    EXPECT_TRUE(winman->keyPress(SDLK_z, KMOD_NONE, 0));
+    runFrames(1);
+    EXPECT_EQ(winman->getCount(), 1);
+    EXPECT_EQ(winman->getTop(), menu);
+}
+
+TEST_F(MainMenuTest, QuitEndsTheProcessWithStatusZeroAndWritesNothing)
+{
+    winman->push(new MainMenu(screen));
+    EXPECT_EXIT(winman->keyPress(SDLK_q, KMOD_NONE, 0), testing::ExitedWithCode(0), "");
+    EXPECT_FALSE(fileExists("log.txt"));
+}
+
+// The whole start: the binary shows the splash screen, which gives way to the menu after ten
+// seconds, and the menu's music reaches the audio device (written to a file here).
+TEST(GameStart, TheBinaryReachesTheMenuAndPlaysItsMusic)
+{
+    TempTree tree;
+    gamefixture::prepareScreens(tree);
+    const std::string audio = tree.path("audio.raw");
+    // A short delay per buffer keeps the disk device close to real time.
+    const std::string command = "cd '" + tree.work() + "' && SDL_VIDEODRIVER=dummy "
+                                "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=5 SDL_DISKAUDIOFILE='"
+                                + audio + "' timeout --preserve-status -s INT 12 '"
+                                QUENDREL_GAME_BINARY "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    // Silence under the splash screen, then the tone of the menu.
+    const std::string samples = readFile(audio);
+    const size_t firstSound = samples.find_first_not_of('\0');
+    ASSERT_NE(firstSound, std::string::npos);
+    EXPECT_GT(firstSound, 5u * 22050u * 4u);
+    EXPECT_FALSE(fileExists("log.txt"));
+}
