@@ -140,6 +140,29 @@ int ListBox::getSelectedIndex() const
     return -1;
 }
 
+const ListBoxItem* ListBox::itemAt(const int index) const
+{
+    int i = 0;
+    for (const ListNode<ListBoxItem*>* n = items.head; n; n = n->next, i++) {
+        if (i == index) {
+            return n->data;
+        }
+    }
+    return nullptr;
+}
+
+const char* ListBox::getItemText(const int index) const
+{
+    const ListBoxItem* const item = itemAt(index);
+    return item ? item->text : nullptr;
+}
+
+const char* ListBox::getItemValue(const int index) const
+{
+    const ListBoxItem* const item = itemAt(index);
+    return item ? item->value : nullptr;
+}
+
 // One past the start that shows the last item on the bottom row, as the strip allows.
 int ListBox::largestScrollStart() const
 {

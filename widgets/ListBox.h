@@ -41,6 +41,9 @@ public:
     // Place of the selected item in the list, -1 when nothing is selected.
     int getSelectedIndex() const;
     int getCount() const { return items.count; }
+    // The text or value of the item at index, or null outside the list.
+    const char* getItemText(int index) const;
+    const char* getItemValue(int index) const;
 
     void setHighLightColour(Uint32 colour) { highlightColour = colour; }
     Uint32 getHighLightColour() const { return highlightColour; }
@@ -71,6 +74,7 @@ private:
     ListBox(const ListBox&) = delete;
     ListBox& operator=(const ListBox&) = delete;
 
+    const ListBoxItem* itemAt(int index) const;
     void measureRows();
     int largestScrollStart() const;
     int clampScrollStart(int start) const;
