@@ -57,6 +57,16 @@ def _rotated(sprite, degrees):
     return big
 
 
+def _cannon(img, cannon, bubble, px, py, degrees):
+    """The cannon turned about its pivot at (px, py), its bubble loaded."""
+    rad = math.radians(degrees)
+    paint.paste_keyed(img, bubble, px - 18 * math.sin(rad), py - 18 * math.cos(rad))
+    c = _rotated(cannon, degrees)
+    # the pivot sits 10 pixels below the centre of the upright picture
+    pixels.blit_keyed(img, c, int(round(px - 10 * math.sin(rad))) - c.size[0] // 2,
+                      int(round(py - 10 * math.cos(rad))) - c.size[1] // 2)
+
+
 def _track_curve(fn, t0, t1, n=200):
     return paint.curve(fn, t0, t1, n)
 
@@ -75,11 +85,7 @@ def intro(look, bubbles, cannon):
     angle = 24
     rad = math.radians(angle)
     px, py = 160, 226
-    paint.paste_keyed(img, bubbles["yellow"], px - 18 * math.sin(rad), py - 18 * math.cos(rad))
-    c = _rotated(cannon, angle)
-    # the pivot sits 10 pixels below the centre of the upright picture
-    pixels.blit_keyed(img, c, int(round(px - 10 * math.sin(rad))) - c.size[0] // 2,
-                      int(round(py - 10 * math.cos(rad))) - c.size[1] // 2)
+    _cannon(img, cannon, bubbles["yellow"], px, py, angle)
     for k, d in enumerate((34, 42, 50)):
         x, y = px - d * math.sin(rad), py - d * math.cos(rad)
         img.putpixel((int(x), int(y)), mix(img.getpixel((int(x), int(y))),
@@ -116,8 +122,7 @@ def menu(look, bubbles, cannon):
                                   "yellow", "yellow", "orange", "blue", "green",
                                   "red", "orange", "orange", "blue", "yellow")]
     paint.bubble_train(img, spiral[::-1], order, 16, start=0)
-    c = _rotated(cannon, -20)
-    pixels.blit_keyed(img, c, 282 - c.size[0] // 2, 214 - c.size[1] // 2)
+    _cannon(img, cannon, bubbles["red"], 286, 218, 30)
     paint.btext(img, (314, 228), "the Quendrel team", TEXT_FACE, 8, (150, 170, 210),
                 SHADOW, align="r")
     return img
@@ -241,8 +246,7 @@ def options(look, bubbles, cannon):
     paint.track(img, arc, (210, 200, 140), None)
     order = [bubbles[k] for k in ("red", "red", "green", "blue", "blue", "yellow")]
     paint.bubble_train(img, arc, order, 6)
-    c = _rotated(cannon, 15)
-    pixels.blit_keyed(img, c, 197 - c.size[0] // 2, 84 - c.size[1] // 2)
+    _cannon(img, cannon, bubbles["green"], 197, 94, 12)
     return img
 
 

@@ -9,8 +9,8 @@ import paint
 import pixels
 from pixels import KEY, mix, scale
 
-# Where the game writes on the strip (x ranges, screen rows 230-237 are
-# strip rows 4-11) and where the cannon stands by default.
+# Where the game writes on the strip (x ranges; the score font's letters land
+# on strip rows 3-9) and where the cannon stands by default.
 HUD_SLOTS = ((2, 63), (68, 133), (191, 251), (258, 318))
 CANNON_X = 160
 NEXT_BULLET = (176, 8)
@@ -108,10 +108,10 @@ def hud(look):
         px[x, 0] = light
         px[x, 1] = mix(light, body_top, 0.5)
     for (x0, x1) in HUD_SLOTS:
-        for y in range(3, 13):
+        for y in range(2, 13):
             for x in range(x0, x1):
                 c = slot
-                if y == 3 or x == x0:
+                if y == 2 or x == x0:
                     c = slot_edge
                 elif y == 12 or x == x1 - 1:
                     c = mix(body_bottom, light, 0.3)
