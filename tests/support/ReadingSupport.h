@@ -57,4 +57,15 @@ inline testing::Matcher<const std::string&> loggedLine(const std::string& line)
     return testing::MakeMatcher(new LoggedLineMatcher(line));
 }
 
+// Reads one object of type T from the root element of a document given as text, with the
+// log on the error stream: the body of a death test for a reader.
+template <class T> void readElementLoudly(const std::string& xml)
+{
+    logToConsole();
+    const xmlDocPtr doc = parseXml(xml);
+    T object;
+    object.load(doc, rootOf(doc));
+    xmlFreeDoc(doc);
+}
+
 #endif

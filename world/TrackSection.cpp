@@ -1,0 +1,181 @@
+#include "TrackSection.h"
+
+#include <cmath>
+
+#include "LevelFile.h"
+#include "Log.h"
+#include "Theme.h"
+
+TrackSection::TrackSection(const TrackSectionType type, const Point start, const Point end)
+    : startPosition(start), endPosition(end), cachedSurface(nullptr), destRect(), srcRect(),
+      sectionType(type), colour(DEFAULT_COLOUR), drawnKey(0),
+      drawingRefused(false)
+{
+    destRect.x = 0;
+    destRect.y = 0;
+    destRect.w = 0;
+    destRect.h = 0;
+    srcRect = destRect;
+}
+
+TrackSection::~TrackSection()
+{
+    dropCachedSurface();
+}
+
+void TrackSection::load(const char*, const char*) {}
+
+void TrackSection::load(xmlDocPtr, xmlNodePtr) {}
+
+void TrackSection::save(const char*, const char*) {}
+
+void TrackSection::save(xmlDocPtr, xmlNodePtr) {}
+
+void TrackSection::setStartPosition(const Point p)
+{
+    startPosition = p;
+}
+
+void TrackSection::setEndPosition(const Point p)
+{
+    endPosition = p;
+}
+
+void TrackSection::checkElement(const xmlNodePtr node, const char* element, const char* label)
+{
+    if (!LevelFile::isElement(node, element)) {
+        Log::Instance()->die(1, SEVERITY_ERROR, "%s: node trying to load is not %s but %s\n",
+                             label, element, LevelFile::nodeName(node));
+    }
+}
+
+void TrackSection::readRequiredPoint(const xmlNodePtr node, const char* attribute,
+                                     const char* what, const char* label, Point* out)
+{
+    const LevelFile::ValueResult result = LevelFile::readPoint(node, attribute, out);
+    if (result == LevelFile::VALUE_INVALID) {
+        const LevelFile::AttributeText text(node, attribute);
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                             "%s: %s [%s] is not finite or lies beyond %.0f", label, attribute,
+                             text.text(), static_cast<double>(LevelFile::MAX_COORDINATE));
+    }
+    if (result == LevelFile::VALUE_MISSING || result == LevelFile::VALUE_INVALID) {
+        Log::Instance()->die(1, SEVERITY_ERROR, "%s: %s position not found\n", label, what);
+    }
+}
+
+Rotation TrackSection::readRequiredRotation(const xmlNodePtr node, const char* label)
+{
+    Rotation rotation = ROTATION_CLOCKWISE;
+    const LevelFile::AttributeText word(node, "rotation");
+    if (word.missing()) {
+        Log::Instance()->die(1, SEVERITY_ERROR, "%s: Rotation not found\n", label);
+    }
+    if (LevelFile::parseRotation(word.text(), &rotation) != LevelFile::VALUE_OK) {
+        Log::Instance()->die(1, SEVERITY_ERROR, "%s: Incorrect value [%s] for Rotation \n",
+                             label, word.text());
+    }
+    return rotation;
+}
+
+void TrackSection::refuseOversized(const double side, const char* what, const char* label)
+{
+    if (side <= static_cast<double>(MAX_SURFACE_SIDE)) {
+        return;
+    }
+    Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                         "%s: its drawing would be %.0f pixels across, more than %d", label,
+                         side, MAX_SURFACE_SIDE);
+    Log::Instance()->die(1, SEVERITY_ERROR, "%s: %s position not found\n", label, what);
+}
+
+xmlNodePtr TrackSection::newSectionElement(const xmlNodePtr parent, const char* element,
+                                           const char* saveName)
+{
+    const xmlNodePtr node = LevelFile::newChild(parent, element);
+    if (!node) {
+        Log::Instance()->die(1, SEVERITY_ERROR, "Problem saving %s[Failed to create node]",
+                             saveName);
+    }
+    return node;
+}
+
+double TrackSection::distance(const Point a, const Point b)
+{
+    const float dx = b.x - a.x;
+    const float dy = b.y - a.y;
+    const float sum = dx * dx + dy * dy;
+    if (sum > 0.0f) {
+        return std::sqrt(static_cast<double>(sum));
+    }
+    return 0.0;
+}
+
+Uint32 TrackSection::transparentKey(const Uint32 colour, const SDL_PixelFormat* format)
+{
+    const int bits = format ? format->BitsPerPixel : 32;
+    const Uint32 largest = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1u;
+    if (colour <= largest - 10u) {
+        return colour + 10u;
+    }
+    return colour - 10u;
+}
+
+void TrackSection::clipAtEdge(Sint16* position, Uint16* size)
+{
+    if (*position >= 0) {
+        return;
+    }
+    const int kept = static_cast<int>(*size) + static_cast<int>(*position);
+    *size = static_cast<Uint16>(kept > 0 ? kept : 0);
+    *position = 0;
+}
+
+void TrackSection::dropCachedSurface()
+{
+    if (cachedSurface) {
+        SDL_FreeSurface(cachedSurface);
+        cachedSurface = nullptr;
+    }
+    drawingRefused = false;
+}
+
+bool TrackSection::makeCachedSurface(SDL_Surface* dest, const int width, const int height)
+{
+    if (drawingRefused) {
+        return false;
+    }
+    dropCachedSurface();
+    drawingRefused = true;
+    if (width <= 0 || height <= 0 || width > MAX_SURFACE_SIDE || height > MAX_SURFACE_SIDE) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "TrackSection: no drawing of %d by %d pixels is made", width,
+                             height);
+        return false;
+    }
+    cachedSurface = Theme::Instance()->newsurf_fromsurf(dest, width, height);
+    if (!cachedSurface) {
+        return false;
+    }
+    drawingRefused = false;
+    drawnKey = transparentKey(colour, cachedSurface->format);
+    SDL_FillRect(cachedSurface, nullptr, drawnKey);
+    return true;
+}
+
+void TrackSection::keyCachedSurface(const char* failure)
+{
+    if (SDL_SetColorKey(cachedSurface, SDL_SRCCOLORKEY, drawnKey) != 0) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "%s", failure);
+    }
+}
+
+void TrackSection::copyCachedSurface(SDL_Surface* dest, SDL_Rect* src, const char* failure)
+{
+    // The blit writes the clipped rectangle back, so it gets a copy: the drawing must land
+    // on the same place in every frame.
+    SDL_Rect where = destRect;
+    if (SDL_BlitSurface(cachedSurface, src, dest, &where) != 0) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "%s", failure);
+    }
+}

@@ -1,0 +1,98 @@
+#ifndef QUENDREL_TRACKSECTION_H
+#define QUENDREL_TRACKSECTION_H
+
+#include <SDL/SDL.h>
+
+#include "ILoadSave.h"
+#include "Types.h"
+
+enum TrackSectionType {
+    SECTION_LINE = 0,
+    SECTION_ARC = 1,
+    SECTION_SPIRAL = 2
+};
+
+// One piece of a train's path. The track and the level editor read and write the public
+// fields directly; whoever changes colour frees cachedSurface (and sets it to null) so that
+// the next draw uses the new colour.
+class TrackSection : public ILoadSave {
+public:
+    // A cached drawing is never larger than this on a side (32 MB at 16 bits per pixel),
+    // and the readers refuse sections that would need more.
+    static const int MAX_SURFACE_SIDE = 4096;
+    static const Uint32 DEFAULT_COLOUR = 20;
+
+    void load(const char* dir, const char* file) override;
+    void load(xmlDocPtr doc, xmlNodePtr node) override;
+    void save(const char* dir, const char* file) override;
+    void save(xmlDocPtr doc, xmlNodePtr node) override;
+    virtual ~TrackSection();
+
+    virtual void setStartPosition(Point p);
+    virtual void setEndPosition(Point p);
+    // Moves *p towards the end (forward) or the start (backward). Returns 0 when the point
+    // stops inside; otherwise *p is left on that end point and the distance left over is
+    // returned.
+    virtual double move(Point* p, Direction dir, double distance) = 0;
+    virtual void draw(SDL_Surface* dest) = 0;
+    virtual bool onTrack(Point p) = 0;
+    // Whether the bullet lies behind the carriage, towards the section's start.
+    virtual bool bulletInsertPosition(Point bullet, Point carriage) = 0;
+
+    // The straight-line distance every kind of section measures with: squares summed in
+    // float, 0 unless that sum is above 0.
+    static double distance(Point a, Point b);
+    // The pixel value that fills a cached drawing around the drawn colour: colour + 10
+    // when that is still a pixel value of the format, else colour - 10.
+    static Uint32 transparentKey(Uint32 colour, const SDL_PixelFormat* format);
+
+    // Frees the drawing so that the next draw makes it again (after a change of colour).
+    void dropCachedSurface();
+
+    Point startPosition;
+    Point endPosition;
+    SDL_Surface* cachedSurface;
+    SDL_Rect destRect;
+    SDL_Rect srcRect;
+    int sectionType;
+    Uint32 colour;
+
+protected:
+    TrackSection(TrackSectionType type, Point start, Point end);
+
+    // The reading steps shared by the three kinds; label is the kind's name in messages
+    // ("Track Line"). Each ends the process with the level file's message on failure.
+    static void checkElement(xmlNodePtr node, const char* element, const char* label);
+    // what is "Start", "End" or "Centre". A point without a comma leaves *out unchanged;
+    // a point that is not finite or lies beyond the coordinate limit counts as missing.
+    static void readRequiredPoint(xmlNodePtr node, const char* attribute, const char* what,
+                                  const char* label, Point* out);
+    static Rotation readRequiredRotation(xmlNodePtr node, const char* label);
+    // A section whose drawing could not be made is refused as its point would be.
+    static void refuseOversized(double side, const char* what, const char* label);
+    // saveName is the name in the failure message ("trackline").
+    static xmlNodePtr newSectionElement(xmlNodePtr parent, const char* element,
+                                        const char* saveName);
+
+    // Cuts a drawing that starts before a screen edge: the part before it is not copied,
+    // and the drawing's origin moves onto the edge (position 0).
+    static void clipAtEdge(Sint16* position, Uint16* size);
+
+    // Makes cachedSurface in dest's format, filled with the transparent key. False (and
+    // logged once, until the drawing is dropped) when no surface can be made; then nothing
+    // is drawn.
+    bool makeCachedSurface(SDL_Surface* dest, int width, int height);
+    // Turns the key on once the drawing is done.
+    void keyCachedSurface(const char* failure);
+    // Copies the drawing (the part src, or all of it) to destRect's corner of dest.
+    void copyCachedSurface(SDL_Surface* dest, SDL_Rect* src, const char* failure);
+
+    Uint32 drawnKey;
+    bool drawingRefused;
+
+private:
+    TrackSection(const TrackSection&) = delete;
+    TrackSection& operator=(const TrackSection&) = delete;
+};
+
+#endif
