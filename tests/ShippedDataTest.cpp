@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "Font.h"
+#include "General.h"
+#include "TestSupport.h"
+#include "Theme.h"
+
+// The shipped data as the game finds it: a working folder beside data/'s own folders.
+class ShippedData : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        testScreen();
+        Theme::Instance()->initialise(testScreen());
+        const std::string data = std::string(QUENDREL_SOURCE_DIR) + "/data";
+        for (const char* folder : {"gfx", "snd", "themes", "levels"}) {
+            const std::string link = tree.path(folder);
+            rmdir(link.c_str());
+            ASSERT_EQ(symlink((data + "/" + folder).c_str(), link.c_str()), 0) << folder;
+        }
+    }
+    TempTree tree;
+};
+
+static int countEntries(const std::string& folder, bool folders)
+{
+    DIR* const dir = opendir(folder.c_str());
+    int count = 0;
+    while (dirent* const entry = dir ? readdir(dir) : nullptr) {
+        const std::string name = entry->d_name;
+        if (name[0] != '.' && (entry->d_type == DT_DIR) == folders) {
+            count++;
+        }
+    }
+    if (dir) {
+        closedir(dir);
+    }
+    return count;
+}
+
+TEST_F(ShippedData, EveryThemeGivesEveryGraphicFontAndSound)
+{
+    DIR* const dir = opendir("../themes");
+    ASSERT_NE(dir, nullptr);
+    int themes = 0;
+    while (dirent* const entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name[0] == '.') {
+            continue;
+        }
+        SCOPED_TRACE(name);
+        themes++;
+        Theme::Instance()->load("", name.c_str());
+        for (int g = 0; g < GFX_COUNT; g++) {
+            SDL_Surface* const graphic = Theme::Instance()->getGraphic(static_cast<GfxRes>(g));
+            ASSERT_NE(graphic, nullptr) << g;
+            if (g == GFX_BACKGROUND) {
+                EXPECT_EQ(graphic->w, 320);
+                EXPECT_EQ(graphic->h, 240);
+            } else if (g == GFX_HUD) {
+                EXPECT_EQ(graphic->w, 320);
+                EXPECT_EQ(graphic->h, 14);
+            } else if (g != GFX_CANNON) {
+                EXPECT_EQ(graphic->w, 13) << g;
+                EXPECT_EQ(graphic->h, 13) << g;
+            }
+        }
+        for (int f = 0; f < FONT_COUNT; f++) {
+            Font* const font = Theme::Instance()->getFont(static_cast<FontRes>(f));
+            ASSERT_NE(font, nullptr) << f;
+            EXPECT_EQ(font->glyphCount(), GLYPH_COUNT) << f;
+        }
+        for (int s = 0; s < SND_COUNT; s++) {
+            EXPECT_NE(Theme::Instance()->getSound(static_cast<SndRes>(s)), nullptr) << s;
+        }
+    }
+    closedir(dir);
+    EXPECT_GE(themes, 2);
+    EXPECT_EQ(readFile("log.txt"), "");
+}
+
+struct PictureCase {
+    const char* file;
+    int width;
+    int height;
+};
+
+TEST_F(ShippedData, FixedPicturesAndEditorFacesHaveTheirSizes)
+{
+    const PictureCase cases[] = {
+        {"../gfx/intro.png", 320, 240},     {"../gfx/menu.png", 320, 240},
+        {"../gfx/endgame.png", 320, 240},   {"../gfx/menubutton.png", 104, 26},
+        {"../gfx/aboutus.png", 300, 200},   {"../gfx/options.png", 240, 160},
+        {"../gfx/FastestTime.png", 240, 160},
+    };
+    for (const PictureCase& c : cases) {
+        SDL_Surface* const picture = DisplayFormat_IMG_Load(c.file);
+        ASSERT_NE(picture, nullptr) << c.file;
+        EXPECT_EQ(picture->w, c.width) << c.file;
+        EXPECT_EQ(picture->h, c.height) << c.file;
+        SDL_FreeSurface(picture);
+    }
+    EXPECT_EQ(countEntries("../gfx/leveleditor", false), 19);
+    DIR* const dir = opendir("../gfx/leveleditor");
+    ASSERT_NE(dir, nullptr);
+    while (dirent* const entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name[0] == '.') {
+            continue;
+        }
+        SDL_Surface* const face = DisplayFormat_IMG_Load(("../gfx/leveleditor/" + name).c_str());
+        ASSERT_NE(face, nullptr) << name;
+        EXPECT_EQ(face->w, 28) << name;
+        EXPECT_EQ(face->h, 28) << name;
+        SDL_FreeSurface(face);
+    }
+    closedir(dir);
+    EXPECT_TRUE(fileExist("../snd/mainmenu.ogg"));
+}
