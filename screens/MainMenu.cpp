@@ -3,6 +3,7 @@
 #include "AboutUs.h"
 #include "Button.h"
 #include "Log.h"
+#include "OptionsScreen.h"
 #include "Theme.h"
 #include "WindowManager.h"
 
@@ -53,7 +54,7 @@ void MainMenu::FastestTime()
 
 void MainMenu::options()
 {
-    // The options screen is pushed over the menu here.
+    WindowManager::Instance()->push(new OptionsScreen(screenSurface));
 }
 
 void MainMenu::aboutUs()
