@@ -2,6 +2,7 @@
 
 #include "AboutUs.h"
 #include "Button.h"
+#include "FastestTimeScreen.h"
 #include "Log.h"
 #include "OptionsScreen.h"
 #include "Theme.h"
@@ -49,7 +50,7 @@ void MainMenu::newGame()
 
 void MainMenu::FastestTime()
 {
-    // The fastest-times screen is pushed over the menu here.
+    WindowManager::Instance()->push(new FastestTimeScreen(screenSurface));
 }
 
 void MainMenu::options()

@@ -1,0 +1,34 @@
+#include "FastestTimeScreen.h"
+
+#include "FastestTime.h"
+#include "MainMenu.h"
+#include "WindowManager.h"
+
+const char* const FastestTimeScreen::BACKGROUND = "../gfx/FastestTime.png";
+
+FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target)
+{
+    const float margin = static_cast<float>(MARGIN);
+    setSize(Rect(margin, margin, static_cast<float>(target->w) - margin,
+                 static_cast<float>(target->h) - margin));
+    loadTransparentBackgroundImage(BACKGROUND);
+    addControl(FastestTime::Instance());
+}
+
+void FastestTimeScreen::loadMenu()
+{
+    WindowManager::Instance()->clear();
+    WindowManager::Instance()->push(new MainMenu(screenSurface));
+}
+
+bool FastestTimeScreen::mouseDown(int, int)
+{
+    loadMenu();
+    return true;
+}
+
+bool FastestTimeScreen::keyPress(SDLKey, SDLMod, unsigned short)
+{
+    loadMenu();
+    return true;
+}
