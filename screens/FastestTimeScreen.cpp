@@ -6,7 +6,7 @@
 
 const char* const FastestTimeScreen::BACKGROUND = "../gfx/FastestTime.png";
 
-FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target)
+FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target), leaving(false)
 {
     const float margin = static_cast<float>(MARGIN);
     setSize(Rect(margin, margin, static_cast<float>(target->w) - margin,
@@ -15,8 +15,13 @@ FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target)
     addControl(FastestTime::Instance());
 }
 
+// Once only: a second key in the same frame would stack a second menu.
 void FastestTimeScreen::loadMenu()
 {
+    if (leaving) {
+        return;
+    }
+    leaving = true;
     WindowManager::Instance()->clear();
     WindowManager::Instance()->push(new MainMenu(screenSurface));
 }

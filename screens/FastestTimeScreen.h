@@ -22,6 +22,9 @@ public:
     static const char* const BACKGROUND;
     // How far the window stands in from every edge of its target.
     static const int MARGIN = 40;
+
+private:
+    bool leaving;
 };
 
 #endif

@@ -49,7 +49,9 @@ TEST_F(FastestTimeScreenTest, AnyKeyOrClickLeadsToANewMenuAndWritesTheTable)
         if (round == 0) {
             screensfixture::pressAndRelease(Handheld::BUTTON_UP); // Help: the pointer is on
         } else if (round == 1) {
+            // Two keys in one frame still make one menu.
             EXPECT_TRUE(winman->keyPress(SDLK_z, KMOD_NONE, 0));
+            EXPECT_TRUE(winman->keyPress(SDLK_q, KMOD_NONE, 0));
             runFrames(1);
         } else {
             EXPECT_TRUE(winman->mouseDown(5, 5)); // outside the window
