@@ -3,6 +3,7 @@
 #include "AboutUs.h"
 #include "Button.h"
 #include "FastestTimeScreen.h"
+#include "LevelEditor.h"
 #include "Log.h"
 #include "OptionsScreen.h"
 #include "Theme.h"
@@ -71,5 +72,6 @@ void MainMenu::quit()
 
 void MainMenu::levelEditor()
 {
-    // The level editor replaces the stack here: clear it and push the editor.
+    WindowManager::Instance()->clear();
+    WindowManager::Instance()->push(new LevelEditor(screenSurface));
 }
