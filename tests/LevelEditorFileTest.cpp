@@ -1,0 +1,475 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "EditorFixture.h"
+#include "Label.h"
+
+using editorfixture::EditorProbe;
+using editorfixture::EditorTest;
+
+namespace {
+
+const char* const DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+std::string defaultCannon()
+{
+    return "    <cannon type=\"rotation\" pos=\"160,230\" bulletreloadtime=\"600\" "
+           "bulletspeed=\"10.00\">\n"
+           "      <bullets random=\"1\" colour-num=\"3\"/>\n"
+           "    </cannon>\n";
+}
+
+std::string level(const std::string& cannon, const std::string& trains)
+{
+    return std::string(DECLARATION) + "<level>\n  <cannons>\n" + cannon
+           + "  </cannons>\n  <trainstations>\n" + trains + "  </trainstations>\n</level>\n";
+}
+
+// A train of the default settings around the given section elements.
+std::string plainTrain(const std::string& sections, const char* colour = "#010101")
+{
+    return std::string("    <train speed=\"1.00\">\n      <track colour=\"") + colour
+           + "\">\n" + sections
+           + "      </track>\n      <carriages random=\"1\" colour-num=\"3\" "
+             "carriage-num=\"10\"/>\n    </train>\n";
+}
+
+std::string lineXml(const char* start, const char* end)
+{
+    return std::string("        <line startpos=\"") + start + "\" endpos=\"" + end + "\"/>\n";
+}
+
+std::string curveXml(const char* kind, const char* start, const char* end, const char* centre)
+{
+    return std::string("        <") + kind + " startpos=\"" + start + "\" endpos=\"" + end
+           + "\" centre=\"" + centre + "\" rotation=\"clockwise\"/>\n";
+}
+
+// What the editor holds, in whole pixels as the file keeps it.
+std::string summary(EditorProbe* e)
+{
+    std::string all;
+    char text[256];
+    std::snprintf(text, sizeof(text), "cannon %d %.2f %d %d %d %d %d\n", e->cannonColourNum,
+                  e->cannonBulletSpeed, e->cannonReloadTime, e->cannonSfxRainbow,
+                  e->cannonSfxSpeed, e->cannonSfxBomb, e->cannonSfxColourBomb);
+    all += text;
+    for (ListNode<LETrain*>* n = e->trains.head; n; n = n->next) {
+        const LETrain* const t = n->data;
+        std::snprintf(text, sizeof(text), "train %d %d %.2f %d %d rgb %d %d %d\n",
+                      t->carriageNum, t->colourNum, t->speed, t->sfxRainbowNum, t->sfxSpeedNum,
+                      t->red, t->green, t->blue);
+        all += text;
+        for (ListNode<TrackSection*>* s = t->sections.head; s; s = s->next) {
+            const TrackSection* const section = s->data;
+            std::snprintf(text, sizeof(text), "  %d %d,%d %d,%d\n", section->sectionType,
+                          static_cast<int>(section->startPosition.x),
+                          static_cast<int>(section->startPosition.y),
+                          static_cast<int>(section->endPosition.x),
+                          static_cast<int>(section->endPosition.y));
+            all += text;
+        }
+    }
+    return all;
+}
+
+std::string windowTexts(EditorProbe* e)
+{
+    TextBox* const boxes[] = {
+        e->trainCarriageNumBox, e->trainColourNumBox,   e->trainSpeedBox,
+        e->trainRedBox,         e->trainGreenBox,       e->trainBlueBox,
+        e->trainSfxRainbowBox,  e->trainSfxSpeedBox,    e->cannonColourNumBox,
+        e->cannonSpeedBox,      e->cannonReloadTimeBox, e->cannonSfxRainbowBox,
+        e->cannonSfxSpeedBox,   e->cannonSfxBombBox,    e->cannonSfxColourBombBox};
+    std::string all;
+    for (TextBox* box : boxes) {
+        all += std::string(box->getText()) + " ";
+    }
+    all += e->linePropWindow->getVisible() ? "l" : "";
+    all += e->arcPropWindow->getVisible() ? "a" : "";
+    all += e->spiralPropWindow->getVisible() ? "s" : "";
+    return all;
+}
+
+class EditorFileTest : public EditorTest {
+protected:
+    // A second editor on the stack, as a fresh visit to the editor would be.
+    EditorProbe* freshEditor()
+    {
+        EditorProbe* const e = new EditorProbe(surface);
+        winman->push(e);
+        return e;
+    }
+    void type(TextBox* box, const char* text) { EditorProbe::type(box, text); }
+    std::string log() const { return readFile("log.txt"); }
+};
+
+void drawOneLine(EditorTest*, EditorProbe* e)
+{
+    e->addLine();
+    const Point points[] = {Point(10, 20), Point(100, 20)};
+    e->clickAt(points, 2);
+}
+
+void drawArcThenLine(EditorTest*, EditorProbe* e)
+{
+    e->addArc();
+    const Point points[] = {Point(20, 100), Point(60, 100)};
+    e->clickAt(points, 2);
+    e->addLine();
+    e->mouseDown(60, 150);
+}
+
+void drawSpiral(EditorTest*, EditorProbe* e)
+{
+    e->addSpiral();
+    const Point points[] = {Point(80, 60), Point(80, 100)};
+    e->clickAt(points, 2);
+}
+
+void drawRepeatedLines(EditorTest*, EditorProbe* e)
+{
+    e->addLine();
+    e->addLine();
+    const Point points[] = {Point(10, 20), Point(40, 20), Point(40, 60), Point(90, 60)};
+    e->clickAt(points, 4);
+}
+
+void drawWithProperties(EditorTest* test, EditorProbe* e)
+{
+    drawOneLine(test, e);
+    e->cannonSpeedBox->setText("12.5");
+    e->cannonReloadTimeBox->setText("450");
+    e->cannonSfxRainbowBox->setText("2");
+    e->cannonSfxBombBox->setText("1");
+    e->cannonSfxColourBombBox->setText("3");
+    EditorProbe::type(e->cannonColourNumBox, "4");
+    e->trainCarriageNumBox->setText("25");
+    e->trainColourNumBox->setText("4");
+    e->trainSpeedBox->setText("2.25");
+    EditorProbe::type(e->trainSfxRainbowBox, "3");
+    e->trainRedBox->setText("200");
+    e->trainGreenBox->setText("100");
+    EditorProbe::type(e->trainBlueBox, "50");
+}
+
+void drawTwoTrains(EditorTest* test, EditorProbe* e)
+{
+    drawOneLine(test, e);
+    e->newTrack();
+    EditorProbe::type(e->trainSpeedBox, "3");
+    e->addLine();
+    const Point points[] = {Point(20, 150), Point(120, 160)};
+    e->clickAt(points, 2);
+}
+
+} // namespace
+
+// Each drawing is saved, compared byte for byte, loaded into a fresh editor, compared as a
+// model and as window texts, and saved again to the same bytes.
+TEST_F(EditorFileTest, RoundTripsWhatTheToolsAndHandlersMade)
+{
+    const std::string specialCannon =
+        "    <cannon type=\"rotation\" pos=\"160,230\" bulletreloadtime=\"450\" "
+        "bulletspeed=\"12.50\">\n"
+        "      <bullets random=\"1\" colour-num=\"4\">\n"
+        "        <bullet type=\"SFX_RAINBOW\" special=\"true\" number=\"2\"/>\n"
+        "        <bullet type=\"SFX_BOMB\" special=\"true\" number=\"1\"/>\n"
+        "        <bullet type=\"SFX_COLOUR_BOMB\" special=\"true\" number=\"3\"/>\n"
+        "      </bullets>\n"
+        "    </cannon>\n";
+    const std::string specialTrain =
+        "    <train speed=\"2.25\">\n"
+        "      <track colour=\"#C86432\">\n"
+        + lineXml("10,20", "100,20")
+        + "      </track>\n"
+          "      <carriages random=\"1\" colour-num=\"4\" carriage-num=\"25\">\n"
+          "        <carriage type=\"SFX_RAINBOW\" special=\"true\" number=\"3\"/>\n"
+          "      </carriages>\n"
+          "    </train>\n";
+    const std::string secondTrain = "    <train speed=\"3.00\">\n      <track colour=\"#010101\">\n"
+                                    + lineXml("20,150", "120,160")
+                                    + "      </track>\n      <carriages random=\"1\" "
+                                      "colour-num=\"3\" carriage-num=\"10\"/>\n    </train>\n";
+    const struct {
+        const char* name;
+        void (*draw)(EditorTest*, EditorProbe*);
+        std::string expected;
+    } cases[] = {
+        {"one line", drawOneLine,
+         level(defaultCannon(), plainTrain(lineXml("10,20", "100,20")))},
+        {"arc then line", drawArcThenLine,
+         level(defaultCannon(), plainTrain(curveXml("arc", "20,100", "60,100", "40,100")
+                                           + lineXml("60,100", "60,150")))},
+        {"spiral", drawSpiral,
+         level(defaultCannon(), plainTrain(curveXml("spiral", "80,60", "80,115", "80,100")))},
+        {"repeated lines", drawRepeatedLines,
+         level(defaultCannon(), plainTrain(lineXml("10,20", "40,20") + lineXml("40,20", "40,60")
+                                           + lineXml("40,60", "90,60")))},
+        {"properties", drawWithProperties, level(specialCannon, specialTrain)},
+        {"two trains", drawTwoTrains,
+         level(defaultCannon(), plainTrain(lineXml("10,20", "100,20")) + secondTrain)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        winman->reset();
+        EditorProbe* const drawn = freshEditor();
+        c.draw(this, drawn);
+        drawn->saveLevel("level.xml");
+        EXPECT_EQ(readFile("level.xml"), c.expected);
+        EXPECT_STREQ(drawn->statusLabel->getLabelText(), "Save Level to (level.xml)");
+        ASSERT_NE(drawn->fileName, nullptr);
+        EXPECT_STREQ(drawn->fileName, "level.xml");
+        EXPECT_FALSE(fileExists("level.xml.tmp"));
+
+        EditorProbe* const loaded = freshEditor();
+        loaded->loadLevel("level.xml");
+        EXPECT_STREQ(loaded->statusLabel->getLabelText(), "Load Level level.xml");
+        EXPECT_EQ(summary(loaded), summary(drawn));
+        EXPECT_EQ(loaded->currentTrainIndex(), 0);
+        EXPECT_EQ(loaded->currentSectionIndex(), 0);
+        EXPECT_EQ(loaded->currentSectionPtr()->colour, highlight());
+        // The drawing editor shows its first section of its first train the same way.
+        drawn->previousTrack();
+        drawn->previousTrack();
+        drawn->populateCannonPropWindow();
+        EXPECT_EQ(windowTexts(loaded), windowTexts(drawn));
+        loaded->saveLevel("again.xml");
+        EXPECT_EQ(readFile("again.xml"), c.expected);
+    }
+}
+
+TEST_F(EditorFileTest, BlackTrainIsWrittenWithoutColourAndReadBackAsOneOneOne)
+{
+    drawOneLine(this, editor);
+    LevelEditor::setTrainColour(editor->current(), 0, 0, 0);
+    editor->saveLevel("black.xml");
+    EXPECT_EQ(readFile("black.xml"),
+              level(defaultCannon(),
+                    "    <train speed=\"1.00\">\n      <track>\n" + lineXml("10,20", "100,20")
+                        + "      </track>\n      <carriages random=\"1\" colour-num=\"3\" "
+                          "carriage-num=\"10\"/>\n    </train>\n"));
+    EditorProbe* const loaded = freshEditor();
+    loaded->loadLevel("black.xml");
+    const LETrain* const t = loaded->current();
+    EXPECT_EQ(t->red, 1);
+    EXPECT_EQ(t->green, 1);
+    EXPECT_EQ(t->blue, 1);
+    EXPECT_EQ(t->colour, LevelEditor::trainPixel(1, 1, 1));
+}
+
+// An empty track element would make the file unreadable to the game and to the editor.
+TEST_F(EditorFileTest, TrainsWithoutSectionsAreNotWritten)
+{
+    editor->newTrack();
+    drawOneLine(this, editor);
+    editor->newTrack();
+    editor->saveLevel("level.xml");
+    EXPECT_EQ(readFile("level.xml"),
+              level(defaultCannon(), plainTrain(lineXml("10,20", "100,20"))));
+    EditorProbe* const loaded = freshEditor();
+    loaded->loadLevel("level.xml");
+    EXPECT_EQ(loaded->trains.count, 1);
+}
+
+TEST_F(EditorFileTest, SavingOverAFileWarnsAndReplacesIt)
+{
+    tree.write("work/level.xml", "old content");
+    drawOneLine(this, editor);
+    editor->saveLevel("level.xml");
+    EXPECT_EQ(readFile("level.xml"),
+              level(defaultCannon(), plainTrain(lineXml("10,20", "100,20"))));
+    EXPECT_NE(log().find("The file level.xml already exists we are overwriting OK\n"),
+              std::string::npos);
+}
+
+// The folder refuses new files (as root too: the temporary name is taken by a folder),
+// so the level that was there stays as it was.
+TEST_F(EditorFileTest, FailedSaveLeavesThePreviousFileIntact)
+{
+    tree.write("work/locked/level.xml", "previous level");
+    mkdir("locked/level.xml.tmp", 0755);
+    chmod("locked", 0555);
+    drawOneLine(this, editor);
+    editor->saveLevel("locked/level.xml");
+    chmod("locked", 0755);
+    EXPECT_EQ(readFile("locked/level.xml"), "previous level");
+    EXPECT_STREQ(editor->statusLabel->getLabelText(), "Problem saving level");
+    EXPECT_EQ(editor->fileName, nullptr);
+    EXPECT_NE(log().find("Problem saving level [Failed to save file locked/level.xml]\n"),
+              std::string::npos);
+    // A folder that is not there fails the same way and leaves nothing behind.
+    editor->saveLevel("missing/level.xml");
+    EXPECT_STREQ(editor->statusLabel->getLabelText(), "Problem saving level");
+    EXPECT_FALSE(fileExists("missing"));
+}
+
+TEST_F(EditorFileTest, LongPathsAreShownInFull)
+{
+    std::string folder = ".";
+    for (int i = 0; i < 6; i++) {
+        folder += "/" + std::string(100, static_cast<char>('a' + i));
+        mkdir(folder.c_str(), 0755);
+    }
+    const std::string path = folder + "/level.xml";
+    drawOneLine(this, editor);
+    editor->saveLevel(path.c_str());
+    EXPECT_EQ(std::string(editor->statusLabel->getLabelText()), "Save Level to (" + path + ")");
+    EXPECT_TRUE(fileExists(path));
+    editor->loadLevel(path.c_str());
+    EXPECT_EQ(std::string(editor->statusLabel->getLabelText()), "Load Level " + path);
+    EXPECT_EQ(std::string(editor->fileName), path);
+}
+
+// Rows of the failed loads: the file, whether its cannon is read, and the warning logged.
+TEST_F(EditorFileTest, FailedLoadsLeaveOneNewEmptyTrain)
+{
+    tree.write("work/notxml.xml", "this is not a level");
+    tree.write("work/wrongroot.xml", "<game><cannons/></game>");
+    tree.write("work/notrain.xml",
+               "<level><cannons><cannon pos=\"1,2\" bulletspeed=\"7.5\" bulletreloadtime=\"300\">"
+               "<bullets colour-num=\"5\"/></cannon></cannons><trainstations/></level>");
+    const struct {
+        const char* file;
+        const char* cannon;
+    } cases[] = {
+        {"absent.xml", "cannon 4 20.00 900 0 0 0 0\n"},
+        {"notxml.xml", "cannon 4 20.00 900 0 0 0 0\n"},
+        {"wrongroot.xml", "cannon 4 20.00 900 0 0 0 0\n"},
+        {"notrain.xml", "cannon 5 7.50 300 0 0 0 0\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        winman->reset();
+        EditorProbe* const e = freshEditor();
+        drawRepeatedLines(this, e);
+        e->newTrack();
+        drawOneLine(this, e);
+        e->draw(surface);
+        e->saveLevel("kept.xml");
+        e->cannonSpeedBox->setText("20");
+        e->cannonReloadTimeBox->setText("900");
+        type(e->cannonColourNumBox, "4");
+        e->loadLevel(c.file);
+        EXPECT_EQ(e->trains.count, 1);
+        EXPECT_EQ(e->current()->sections.count, 0);
+        EXPECT_FALSE(e->currentSection.isValid());
+        EXPECT_EQ(windowTexts(e).substr(0, 20), "10 3 1.00 1 1 1 0 0 ");
+        EXPECT_EQ(summary(e), std::string(c.cannon) + "train 10 3 1.00 0 0 rgb 1 1 1\n");
+        EXPECT_EQ(std::string(e->statusLabel->getLabelText()), std::string("Failed to load ")
+                                                                   + c.file);
+        EXPECT_STREQ(e->fileName, "kept.xml");
+        EXPECT_NE(log().find(std::string("Failed to load file ") + c.file + "\n"),
+                  std::string::npos);
+        e->draw(surface);
+    }
+    // The file's cannon refilled the window before the trains were found missing.
+    EditorProbe* const last = dynamic_cast<EditorProbe*>(winman->getTop());
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->cannonColourNumBox->getText(), "5");
+}
+
+TEST_F(EditorFileTest, ReadsOnlyWhatTheEditorHolds)
+{
+    tree.write("work/rich.xml",
+               "<level><cannons>"
+               "<cannon pos=\"1,2\" bulletspeed=\"10.75\" bulletreloadtime=\"250\">"
+               "<bullets colour-num=\"4\">"
+               "<bullet type=\"red\" number=\"9\"/>"
+               "<bullet type=\"SFX_SPEED\" special=\"false\" number=\"4\"/>"
+               "<bullet type=\"SFX_BOMB\" special=\"true\" number=\"5\"/>"
+               "<bullet type=\"SFX_BOMB\" special=\"true\"/>"
+               "<bullet type=\"SFX_RAINBOW\" special=\"true\" number=\"2\"/>"
+               "<bullet type=\"SFX_RAINBOW\" special=\"true\" number=\"6\"/>"
+               "</bullets></cannon>"
+               "<cannon bulletspeed=\"3\"><bullets colour-num=\"2\"/></cannon>"
+               "</cannons><trainstations>"
+               "<train><carriages colour-num=\"2\" carriage-num=\"7\"/></train>"
+               "<train speed=\"1.5\"><track colour=\"#FF8000\">"
+               "<line startpos=\"1,2\" endpos=\"3,4\"/><bogus/>"
+               "<arc startpos=\"3,4\" endpos=\"13,4\" centre=\"8,4\" rotation=\"anticlockwise\"/>"
+               "</track><carriages random=\"0\">"
+               "<carriage type=\"red\" number=\"5\"/>"
+               "<carriage type=\"SFX_SPEED\" special=\"true\" number=\"2\"/>"
+               "<carriage type=\"SFX_BOMB\" special=\"true\" number=\"2\"/>"
+               "</carriages></train>"
+               "<train><track colour=\"FF8000\"><line startpos=\"0,0\" endpos=\"9,9\"/>"
+               "</track></train>"
+               "</trainstations></level>");
+    editor->addLine();
+    editor->mouseDown(5, 5);
+    editor->loadLevel("rich.xml");
+    EXPECT_EQ(summary(editor),
+              "cannon 4 10.75 250 6 0 0 0\n"
+              "train 10 3 1.00 0 0 rgb 1 1 1\n"
+              "train 10 3 1.50 0 2 rgb 255 128 0\n"
+              "  0 1,2 3,4\n"
+              "  1 3,4 13,4\n"
+              "train 10 3 1.00 0 0 rgb 1 1 1\n"
+              "  0 0,0 9,9\n");
+    // The first train, without a track, is current with no section to show.
+    EXPECT_EQ(editor->currentTrainIndex(), 0);
+    EXPECT_FALSE(editor->currentSection.isValid());
+    EXPECT_EQ(windowTexts(editor), "10 3 1.00 1 1 1 0 0 4 10.75 250 6 0 0 0 ");
+    // Loading changes neither the armed tool nor the pending points.
+    EXPECT_EQ(editor->tool, TOOL_LINE);
+    EXPECT_EQ(editor->pendingPoints.count, 1);
+    // Sections read take their train's colour.
+    LETrain* const second = editor->trainAt(1);
+    EXPECT_EQ(EditorProbe::sectionAt(second, 1)->colour, second->colour);
+    const std::string lines = log();
+    EXPECT_NE(lines.find("Failed to find track\n"), std::string::npos);
+    EXPECT_NE(lines.find("Failed to find carriages\n"), std::string::npos);
+    EXPECT_NE(lines.find("LevelEditor: colournum found but not correct defaulting\n"),
+              std::string::npos);
+    EXPECT_NE(lines.find("LevelEditor: carriage-num found but not correct defaulting\n"),
+              std::string::npos);
+}
+
+TEST_F(EditorFileTest, CannonDefaultsWhenItsItemsAreMissing)
+{
+    const struct {
+        const char* cannons;
+        const char* expected;
+        const char* window;
+        const char* warning;
+    } cases[] = {
+        {"", "cannon 3 10.00 600 0 0 0 0\n", "4 20 900 1 1 1 1 ",
+         "Failed to find any cannons defaulting\n"},
+        {"<cannons><cannon bulletspeed=\"5\"/></cannons>", "cannon 3 5.00 600 0 0 0 0\n",
+         "4 20 900 1 1 1 1 ", "LevelEditor: bulletrate found but not correct defaulting\n"},
+        {"<cannons><cannon bulletreloadtime=\"100\" bulletspeed=\"\"><bullets/></cannon>"
+         "</cannons>",
+         "cannon 3 10.00 100 0 0 0 0\n", "3 10.00 100 0 0 0 0 ",
+         "LevelEditor: bulletspeed found but not correct.\n"},
+        {"<cannons><cannon bulletspeed=\"nan\" bulletreloadtime=\"1\"><bullets colour-num=\"2\"/>"
+         "</cannon></cannons>",
+         "cannon 2 10.00 1 0 0 0 0\n", "2 10.00 1 0 0 0 0 ",
+         "LevelEditor: bulletspeed found but not correct.\n"},
+    };
+    int row = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(row);
+        const std::string file = "cannon" + std::to_string(row++) + ".xml";
+        tree.write("work/" + file, std::string("<level>") + c.cannons
+                                       + "<trainstations><train><track>"
+                                         "<line startpos=\"0,0\" endpos=\"9,9\"/>"
+                                         "</track></train></trainstations></level>");
+        editor->cannonSfxRainbowBox->setText("1");
+        editor->cannonSfxSpeedBox->setText("1");
+        editor->cannonSfxBombBox->setText("1");
+        editor->cannonSfxColourBombBox->setText("1");
+        editor->cannonSpeedBox->setText("20");
+        editor->cannonReloadTimeBox->setText("900");
+        type(editor->cannonColourNumBox, "4");
+        editor->loadLevel(file.c_str());
+        EXPECT_EQ(summary(editor).substr(0, summary(editor).find('\n') + 1), c.expected);
+        EXPECT_EQ(windowTexts(editor).substr(20, std::string(c.window).size()), c.window);
+        EXPECT_NE(log().find(c.warning), std::string::npos);
+    }
+}
