@@ -1,0 +1,197 @@
+"""The shipped games and their levels.
+
+Each level is a dict: the file name, the theme, a title (only for the maker's report),
+the cannon and the trains.  A train has its speed in pixels per frame (the game runs at
+30 frames a second), its track colour, its track laid by a Turtle and its carriages.
+"""
+
+from geometry import Turtle
+
+CANNON_POS = (160, 214)
+
+TRACK_DEFAULT = "#A8BCF0"
+TRACK_DEFAULT_2 = "#E8C878"
+TRACK_DEFAULT_3 = "#98E0A8"
+TRACK_FROST = "#C8F0FF"
+TRACK_FROST_2 = "#F0D0FF"
+TRACK_FROST_3 = "#B8FFD8"
+TRACK_EMBER = "#F8B060"
+TRACK_EMBER_2 = "#F8E890"
+TRACK_EMBER_3 = "#F09090"
+
+
+def cannon(colours, specials=(), reload=500, speed=8):
+    return {"pos": CANNON_POS, "colours": colours, "specials": list(specials),
+            "reload": reload, "speed": speed}
+
+
+def train(speed, colour, track, colours, count, specials=()):
+    return {"speed": speed, "colour": colour, "track": track,
+            "carriages": {"colours": colours, "count": count, "specials": list(specials)}}
+
+
+def mirror(turtle_builder):
+    """The same track laid from the other side of the screen."""
+    return turtle_builder(True)
+
+
+# --- the gentle game -----------------------------------------------------------------
+
+def gentle_1():
+    # One long bend over the top of the screen: lines and quarter circles only.
+    t = Turtle(24, 204, 90).line(150).arc(34, 90, "R").line(204).arc(34, 90, "R")
+    t.line(80).arc(40, 90, "R").line(30)
+    return {"file": "gentle-01.xml", "theme": "default", "title": "First Line",
+            "cannon": cannon(3),
+            "trains": [train(0.40, TRACK_DEFAULT, t, 3, 20)]}
+
+
+def gentle_2():
+    # A serpentine of half circles across the screen.
+    t = Turtle(22, 204, 90).line(134).arc(28, 180, "R").line(60).arc(28, 180, "L")
+    t.line(90).arc(28, 180, "R").line(90).arc(28, 180, "L").line(90).arc(28, 180, "R")
+    t.line(100)
+    return {"file": "gentle-02.xml", "theme": "default", "title": "Bends",
+            "cannon": cannon(3),
+            "trains": [train(0.45, TRACK_DEFAULT, t, 3, 24)]}
+
+
+def gentle_3():
+    # The first spiral: in from the right, over the top and round into the middle.
+    t = Turtle(300, 204, 90).line(150).arc(30, 90, "L").line(110).spiral(75, 2.0, "L")
+    return {"file": "gentle-03.xml", "theme": "frost", "title": "First Spiral",
+            "cannon": cannon(3),
+            "trains": [train(0.45, TRACK_FROST, t, 3, 26)]}
+
+
+def _hook(flip):
+    x = (lambda v: 320 - v) if flip else (lambda v: v)
+    turn_a, turn_b = ("L", "R") if flip else ("R", "L")
+    t = Turtle(x(16), 204, 90).line(164).arc(24, 90, turn_a).line(86).arc(22, 180, turn_a)
+    t.line(70).arc(22, 180, turn_b).line(60)
+    return t
+
+
+def gentle_4():
+    # Two stations at once, one on each side.
+    return {"file": "gentle-04.xml", "theme": "frost", "title": "Twin Hooks",
+            "cannon": cannon(3),
+            "trains": [train(0.40, TRACK_FROST, _hook(False), 3, 16),
+                       train(0.40, TRACK_FROST_2, _hook(True), 3, 16)]}
+
+
+def gentle_5():
+    # Four colours; a loop round the edge into a spiral, two rainbow carriages and two
+    # bombs in the cannon.
+    t = Turtle(300, 204, 90).line(164).arc(26, 90, "L").line(224).arc(26, 90, "L")
+    t.line(100).arc(30, 90, "L").line(40).spiral(62, 1.75, "L")
+    return {"file": "gentle-05.xml", "theme": "default", "title": "Four Colours",
+            "cannon": cannon(4, [("SFX_BOMB", 2)]),
+            "trains": [train(0.45, TRACK_DEFAULT, t, 4, 30, [("SFX_RAINBOW", 2)])]}
+
+
+def _corner_spiral(flip):
+    x = (lambda v: 320 - v) if flip else (lambda v: v)
+    turn = "L" if flip else "R"
+    t = Turtle(x(14), 150, 90).line(110).arc(26, 90, turn).line(40)
+    t.spiral(50, 1.5, turn)
+    return t
+
+
+def gentle_6():
+    # Two stations with a spiral each, speed carriages and colour bombs.
+    return {"file": "gentle-06.xml", "theme": "frost", "title": "Two Coils",
+            "cannon": cannon(4, [("SFX_COLOUR_BOMB", 2)]),
+            "trains": [train(0.45, TRACK_FROST, _corner_spiral(False), 4, 20,
+                             [("SFX_SPEED", 1)]),
+                       train(0.45, TRACK_FROST_2, _corner_spiral(True), 4, 20,
+                             [("SFX_RAINBOW", 1)])]}
+
+
+def gentle_7():
+    # Three stations: two side hooks and a top track, four colours.
+    top = Turtle(40, 14, 0).line(240).arc(20, 180, "R").line(200)
+    return {"file": "gentle-07.xml", "theme": "default", "title": "Three Ways",
+            "cannon": cannon(4, [("SFX_BOMB", 1), ("SFX_RAINBOW", 2)]),
+            "trains": [train(0.40, TRACK_DEFAULT, _low_hook(False), 4, 16),
+                       train(0.40, TRACK_DEFAULT_2, top, 4, 18),
+                       train(0.40, TRACK_DEFAULT_3, _low_hook(True), 4, 16)]}
+
+
+def _low_hook(flip):
+    x = (lambda v: 320 - v) if flip else (lambda v: v)
+    turn = "L" if flip else "R"
+    t = Turtle(x(14), 204, 90).line(96).arc(30, 90, turn).line(40).arc(30, 90, turn)
+    t.line(30)
+    return t
+
+
+GENTLE = [gentle_1, gentle_2, gentle_3, gentle_4, gentle_5, gentle_6, gentle_7]
+
+
+# --- the hard game -------------------------------------------------------------------
+
+def hard_1():
+    t = Turtle(20, 204, 90).line(150).arc(30, 90, "R").line(110).spiral(75, 2.0, "R")
+    return {"file": "hard-01.xml", "theme": "ember", "title": "Ember Gate",
+            "cannon": cannon(4, [("SFX_RAINBOW", 3)]),
+            "trains": [train(0.55, TRACK_EMBER, t, 4, 34)]}
+
+
+def hard_2():
+    top = Turtle(306, 14, 180).line(250).arc(22, 180, "L").line(210)
+    return {"file": "hard-02.xml", "theme": "ember", "title": "Triple",
+            "cannon": cannon(4, [("SFX_BOMB", 2)]),
+            "trains": [train(0.50, TRACK_EMBER, _low_hook(False), 4, 20),
+                       train(0.50, TRACK_EMBER_2, top, 4, 22),
+                       train(0.50, TRACK_EMBER_3, _low_hook(True), 4, 20)]}
+
+
+def hard_3():
+    t = Turtle(300, 204, 90).line(164).arc(26, 90, "L").line(224).arc(26, 90, "L")
+    t.line(100).arc(30, 90, "L").line(40).spiral(62, 1.75, "L")
+    return {"file": "hard-03.xml", "theme": "frost", "title": "Five Colours",
+            "cannon": cannon(5, [("SFX_BOMB", 2), ("SFX_COLOUR_BOMB", 1)]),
+            "trains": [train(0.55, TRACK_FROST, t, 5, 40, [("SFX_RAINBOW", 2)])]}
+
+
+def hard_4():
+    return {"file": "hard-04.xml", "theme": "ember", "title": "Quickening",
+            "cannon": cannon(5, [("SFX_SPEED", 2), ("SFX_COLOUR_BOMB", 1)]),
+            "trains": [train(0.60, TRACK_EMBER, _hook(False), 5, 24, [("SFX_SPEED", 2)]),
+                       train(0.60, TRACK_EMBER_2, _hook(True), 5, 24, [("SFX_SPEED", 2)])]}
+
+
+def hard_5():
+    return {"file": "hard-05.xml", "theme": "frost", "title": "Frost Coils",
+            "cannon": cannon(5, [("SFX_SPEED", 2), ("SFX_BOMB", 2), ("SFX_RAINBOW", 2)]),
+            "trains": [train(0.65, TRACK_FROST, _corner_spiral(False), 5, 30,
+                             [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)]),
+                       train(0.65, TRACK_FROST_2, _corner_spiral(True), 5, 30,
+                             [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)])]}
+
+
+def hard_6():
+    top = Turtle(40, 14, 0).line(240).arc(20, 180, "R").line(200)
+    return {"file": "hard-06.xml", "theme": "ember", "title": "Rush",
+            "cannon": cannon(5, [("SFX_BOMB", 1), ("SFX_COLOUR_BOMB", 1)]),
+            "trains": [train(0.70, TRACK_EMBER, _low_hook(False), 5, 24, [("SFX_SPEED", 1)]),
+                       train(0.70, TRACK_EMBER_2, top, 5, 26, [("SFX_RAINBOW", 2)]),
+                       train(0.70, TRACK_EMBER_3, _low_hook(True), 5, 24,
+                             [("SFX_SPEED", 1)])]}
+
+
+def hard_7():
+    t = Turtle(22, 204, 90).line(134).arc(28, 180, "R").line(60).arc(28, 180, "L")
+    t.line(90).arc(28, 180, "R").line(90).arc(28, 180, "L").line(90).arc(28, 180, "R")
+    t.line(100)
+    return {"file": "hard-07.xml", "theme": "frost", "title": "Last Stand",
+            "cannon": cannon(5, [("SFX_BOMB", 1), ("SFX_COLOUR_BOMB", 1), ("SFX_SPEED", 1),
+                                 ("SFX_RAINBOW", 2)], reload=450),
+            "trains": [train(0.80, TRACK_FROST, t, 5, 50,
+                             [("SFX_SPEED", 2), ("SFX_RAINBOW", 2)])]}
+
+
+HARD = [hard_1, hard_2, hard_3, hard_4, hard_5, hard_6, hard_7]
+
+GAMES = [("Gentle Tracks.gms", GENTLE), ("Hard Tracks.gms", HARD)]
