@@ -333,3 +333,20 @@ TEST(TrackArc, DrawingsBeyondTheLeftOrTopEdgeAreCutAtTheSamePlaceEveryFrame)
     EXPECT_EQ(getPixel(s, 40, 15), 0u);      // 10 degrees: the upper half is not drawn
     SDL_FreeSurface(s);
 }
+
+TEST(TrackArc, ADrawingTooLargeToMakeIsNeverDrawnAndLoggedOnce)
+{
+    TempTree tree;
+    SDL_Surface* const s = canvas();
+    // The editor can make any radius; a reader refuses this one.
+    TrackArc huge(Point(0, 0), Point(10, 0), Point(0, 3000), ROTATION_CLOCKWISE);
+    huge.draw(s);
+    huge.draw(s);
+    EXPECT_EQ(huge.cachedSurface, nullptr);
+    EXPECT_EQ(inkedPixels(s), 0);
+    EXPECT_EQ(readFile("log.txt"), "TrackSection: no drawing of 6004 by 6004 pixels is made\n");
+    huge.setRadius(20.0); // a new shape is tried again
+    huge.draw(s);
+    EXPECT_NE(huge.cachedSurface, nullptr);
+    SDL_FreeSurface(s);
+}

@@ -296,3 +296,16 @@ TEST(TrackLine, TheTransparentKeyDiffersFromTheColourWithoutOverflow)
     EXPECT_EQ(TrackSection::transparentKey(0xFFF6, f), 0xFFECu);
     EXPECT_EQ(TrackSection::transparentKey(0xFFFF, f), 0xFFF5u);
 }
+
+static void drawHugeLine()
+{
+    logToConsole();
+    TrackLine line(Point(0, 0), Point(5000, 0));
+    line.draw(testScreen());
+}
+
+TEST(TrackLineDeathTest, ALineWhoseDrawingCannotBeMadeEndsTheProcess)
+{
+    EXPECT_EXIT(drawHugeLine(), testing::ExitedWithCode(1),
+                loggedLine("TrackLine:draw failed to create a surface to draw on"));
+}
