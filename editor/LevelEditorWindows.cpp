@@ -12,7 +12,6 @@
 #include "CheckBox.h"
 #include "Label.h"
 #include "LevelEditor.h"
-#include "LevelFile.h"
 #include "TextBox.h"
 #include "TrackArc.h"
 #include "TrackLine.h"
@@ -24,13 +23,16 @@ typedef void (LevelEditor::*EditorAction)();
 static const Rect SECTION_TITLE(5.0f, 5.0f, 135.0f, 15.0f);
 static const Rect WIDE_TITLE(5.0f, 5.0f, 150.0f, 15.0f);
 static const double MAX_DECIMAL = static_cast<double>(INT_MAX);
+// Two points this far out either way still give a line whose drawing can be made.
+static const int MAX_TYPED_COORDINATE = TrackSection::MAX_SURFACE_SIDE / 2 - 1;
 
 // ---- Reading the boxes -------------------------------------------------------------------
 //
 // Whole numbers are read as strtol reads them and decimals as strtod does (blanks, a sign,
 // digits; no digits give 0). A number the model cannot hold as a whole int, a decimal that
-// is not finite or too large to be a count of pixels, and a coordinate beyond the level
-// file's limit are refused: the value stays as it was. Clamped values go to their bound.
+// is not finite or too large to be a count of pixels, and a coordinate or radius too far
+// out for a section's drawing are refused: the value stays as it was. Clamped values go to
+// their bound.
 
 static long wholeValue(const TextBox* box)
 {
@@ -76,7 +78,7 @@ static bool readCoordinate(const TextBox* box, float* out)
     if (!readWhole(box, &value)) {
         return false;
     }
-    if (std::fabs(static_cast<float>(value)) > LevelFile::MAX_COORDINATE) {
+    if (value < -MAX_TYPED_COORDINATE || value > MAX_TYPED_COORDINATE) {
         return false;
     }
     *out = static_cast<float>(value);
@@ -598,7 +600,7 @@ void LevelEditor::updateArcRadius()
     if (!arc || !readWhole(arcRadiusBox, &radius)) {
         return;
     }
-    if (std::fabs(static_cast<float>(radius)) > LevelFile::MAX_COORDINATE) {
+    if (radius < -MAX_TYPED_COORDINATE || radius > MAX_TYPED_COORDINATE) {
         return;
     }
     arc->setRadius(static_cast<double>(radius));

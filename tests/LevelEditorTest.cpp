@@ -605,10 +605,14 @@ TEST_F(EditorTest, SectionEditsKeepTheTrackJoined)
     expectPoint(spiral->startPosition, 60, 25);
     EditorProbe::type(editor->lineStartXBox, "5");
     expectPoint(line->startPosition, 5, 20);
-    // A point beyond the level's coordinates, or one no int can hold, is refused.
-    EditorProbe::type(editor->lineStartXBox, "9000");
+    // A point too far out for the line's drawing, or one no int can hold, is refused.
+    EditorProbe::type(editor->lineStartXBox, "2048");
     EditorProbe::type(editor->lineStartYBox, "99999999999");
     expectPoint(line->startPosition, 5, 20);
+    editor->lineStartYBox->setText("20");
+    EditorProbe::type(editor->lineStartXBox, "-2047");
+    expectPoint(line->startPosition, -2047, 20);
+    editor->draw(surface);
     editor->lineStartXBox->setText("5");
     EditorProbe::type(editor->lineStartYBox, "");
     expectPoint(line->startPosition, 5, 0);
