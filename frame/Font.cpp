@@ -33,8 +33,9 @@ const int CHARACTERMAPPING[256] = {
 // The glyph whose width a space takes.
 static const int SPACE_GLYPH = 9;
 
-Font::Font(const char* file)
-    : bitmap(nullptr), spaceWidth(0), fontFile(duplicateString(file)), foundGlyphs(0)
+// The path is copied only once the image is in hand, so that a font that cannot be had
+// leaves nothing behind when a fuzz build hands the failure back instead of exiting.
+Font::Font(const char* file) : bitmap(nullptr), spaceWidth(0), fontFile(nullptr), foundGlyphs(0)
 {
     std::memset(glyphs, 0, sizeof(glyphs));
     if (!file || file[0] == '\0') {
@@ -45,6 +46,7 @@ Font::Font(const char* file)
     if (!bitmap) {
         Log::Instance()->die(1, SEVERITY_FATAL, "Font::load unable to load file %s", file);
     }
+    fontFile = duplicateString(file);
     loadFont();
 }
 

@@ -23,10 +23,35 @@ static int pointerY = 0;
 static bool wasDown = false;
 static bool quit = false;
 
+// The image loader can hand back a surface whose format contradicts itself (a bitmap
+// header with a bit count above 255 gives a 1-bit format of 1 byte per pixel, without the
+// palette such a format needs); converting or reading it would run off its pixels.
+static bool isUsableImage(const SDL_Surface* image)
+{
+    const SDL_PixelFormat* const format = image->format;
+    if (!format) {
+        return false;
+    }
+    const int bits = format->BitsPerPixel;
+    const bool knownDepth = bits == 8 || bits == 15 || bits == 16 || bits == 24 || bits == 32;
+    if (!knownDepth || format->BytesPerPixel != (bits + 7) / 8) {
+        return false;
+    }
+    if (bits == 8 && !format->palette) {
+        return false;
+    }
+    const bool empty = image->w <= 0 || image->h <= 0;
+    return empty || (image->pixels && image->pitch >= image->w * format->BytesPerPixel);
+}
+
 SDL_Surface* DisplayFormat_IMG_Load(const char* path)
 {
     SDL_Surface* const loaded = IMG_Load(path);
     if (!loaded) {
+        return nullptr;
+    }
+    if (!isUsableImage(loaded)) {
+        SDL_FreeSurface(loaded);
         return nullptr;
     }
     SDL_Surface* const converted = SDL_DisplayFormat(loaded);

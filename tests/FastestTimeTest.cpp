@@ -70,6 +70,20 @@ TEST_F(FastestTimeTest, ResultsRankByLevelsThenTimeAndTiesKeepTheirOrder)
               "C:two.gms:3/500 B:one.gms:2/90 D:one.gms:2/90 A:one.gms:2/100 ");
 }
 
+// A table file may hold any int: ranking must not take differences that overflow.
+TEST_F(FastestTimeTest, ExtremeLevelsAndTimesRankInOrder)
+{
+    const int low = -2147483647 - 1;
+    const int high = 2147483647;
+    tree.write("work/quendrel.hsc", tableFile({{"A", "g.gms", 1, low},
+                                               {"B", "g.gms", 1, 5},
+                                               {"C", "g.gms", low, 1},
+                                               {"D", "g.gms", high, high}}));
+    EXPECT_EQ(rowsOf(FastestTime::Instance()),
+              "D:g.gms:2147483647/2147483647 A:g.gms:1/-2147483648 B:g.gms:1/5 "
+              "C:g.gms:-2147483648/1 ");
+}
+
 TEST_F(FastestTimeTest, AFullTableTakesOnlyAResultAsGoodAsItsTenthRow)
 {
     struct Case {

@@ -79,22 +79,29 @@ void FastestTime::deleteEntry(const int i)
     entries[i] = nullptr;
 }
 
+// The sign of a - b. A table file may hold any int, so the difference itself could
+// overflow.
+static int signOfDifference(const int a, const int b)
+{
+    return (a > b) - (a < b);
+}
+
 // Positive when row i ranks above row j.
 int FastestTime::compare(const int i, const int j) const
 {
     if (entries[i]->level == entries[j]->level) {
-        return entries[j]->time - entries[i]->time;
+        return signOfDifference(entries[j]->time, entries[i]->time);
     }
-    return entries[i]->level - entries[j]->level;
+    return signOfDifference(entries[i]->level, entries[j]->level);
 }
 
 // Positive when row i ranks above the result.
 int FastestTime::compareValues(const int i, const int level, const int time) const
 {
     if (entries[i]->level == level) {
-        return time - entries[i]->time;
+        return signOfDifference(time, entries[i]->time);
     }
-    return entries[i]->level - level;
+    return signOfDifference(entries[i]->level, level);
 }
 
 bool FastestTime::checkAddHS(const char*, const int level, const int time)
