@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the game twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# UndefinedBehaviorSanitizer) and runs every test in both builds; last, as a step of its own,
+# replays the kept inputs of the fuzz targets and fuzzes each file reader briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh --sanitize
@@ -12,3 +13,6 @@ echo "== plain build"
 (cd build && ctest --output-on-failure -j"$jobs")
 echo "== sanitizer build"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
+
+echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 10 s"
+bash fuzz/run.sh --seconds 10

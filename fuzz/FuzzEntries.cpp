@@ -1,0 +1,127 @@
+#include "FuzzEntries.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "FastestTime.h"
+#include "Font.h"
+#include "Options.h"
+#include "QuendrelWorld.h"
+#include "Theme.h"
+
+#ifdef QUENDREL_FUZZING
+#include "FuzzDeath.h"
+#endif
+
+const FuzzTarget FUZZ_TARGETS[] = {
+    {"options", fuzzOptionsFile},
+    {"theme", fuzzThemeFile},
+    {"font", fuzzFontImage},
+    {"fastesttime", fuzzFastestTimeFile},
+};
+const int FUZZ_TARGET_COUNT = sizeof(FUZZ_TARGETS) / sizeof(FUZZ_TARGETS[0]);
+
+const FuzzTarget* findFuzzTarget(const char* name)
+{
+    for (int i = 0; i < FUZZ_TARGET_COUNT; i++) {
+        if (std::strcmp(FUZZ_TARGETS[i].name, name) == 0) {
+            return &FUZZ_TARGETS[i];
+        }
+    }
+    return nullptr;
+}
+
+static void writeInput(const char* path, const uint8_t* data, const size_t size)
+{
+    FILE* const file = std::fopen(path, "wb");
+    if (!file || (size > 0 && std::fwrite(data, 1, size, file) != size)) {
+        std::perror(path);
+        std::abort();
+    }
+    std::fclose(file);
+}
+
+// Runs a reader over the input. In fuzz builds a death comes back here: afterDeath
+// releases what the entry owns, then the XML library's leftovers of the input go.
+template <class Read, class AfterDeath>
+static void readInput(Read read, AfterDeath afterDeath)
+{
+#ifdef QUENDREL_FUZZING
+    beginFuzzInput();
+    try {
+        read();
+    } catch (const FuzzDeath&) {
+        afterDeath();
+        sweepDeadInput();
+    }
+    endFuzzInput();
+#else
+    (void)afterDeath;
+    read();
+#endif
+}
+
+static void nothingOwned() {}
+
+void fuzzOptionsFile(const uint8_t* data, const size_t size)
+{
+    setUpFuzzing();
+    writeInput("configuration.xml", data, size);
+    readInput([] { Options::Instance(); }, Options::forget);
+    Options::forget();
+}
+
+void fuzzThemeFile(const uint8_t* data, const size_t size)
+{
+    setUpFuzzing();
+    writeInput("../themes/fuzz/theme.xml", data, size);
+    readInput([] { Theme::Instance()->load("", "fuzz"); }, nothingOwned);
+    // Drops every path the input named, so the next input starts from the same state.
+    Theme::Instance()->load("", "clean");
+}
+
+static Font* fontInUse = nullptr;
+
+static void dropFont()
+{
+    delete fontInUse;
+    fontInUse = nullptr;
+}
+
+// Measures and draws every character with each alignment, over the glyphs the scan found.
+static void useFont(Font& font)
+{
+    font.textWidth(CHARACTERLIST);
+    font.textWidth("a b\t\x80o%s");
+    const HorizontalAlign across[] = {HALIGN_LEFT, HALIGN_CENTRE, static_cast<HorizontalAlign>(2),
+                                      HALIGN_RIGHT};
+    const VerticalAlign down[] = {VALIGN_TOP, VALIGN_CENTRE, VALIGN_BOTTOM};
+    for (const HorizontalAlign h : across) {
+        for (const VerticalAlign v : down) {
+            font.drawText(screen, Rect(0, 0, 319, 239), v, h, CHARACTERLIST);
+            font.drawText(screen, Rect(-50, 200, 20, 260), v, h, "Jo o J");
+        }
+    }
+}
+
+void fuzzFontImage(const uint8_t* data, const size_t size)
+{
+    setUpFuzzing();
+    writeInput("font.png", data, size);
+    readInput(
+        [] {
+            fontInUse = new Font("font.png");
+            useFont(*fontInUse);
+        },
+        nothingOwned);
+    dropFont();
+}
+
+void fuzzFastestTimeFile(const uint8_t* data, const size_t size)
+{
+    setUpFuzzing();
+    writeInput(FastestTime::FILE_NAME, data, size);
+    readInput([] { FastestTime::Instance()->draw(screen); }, FastestTime::forget);
+    FastestTime::forget();
+}

@@ -1,0 +1,1 @@
+<fastesttimes><fastesttime name="a" game="b" level="1" score="-2147483648"/><fastesttime name="a" game="b" level="1" score="5"/></fastesttimes>
