@@ -34,7 +34,9 @@ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_FUZZ=ON \
       -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# An allocation too big to be had returns null, as it does outside the sanitizer: the
+# image loader asks for whatever size a header claims and copes with a refusal.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 

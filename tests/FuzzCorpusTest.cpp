@@ -63,26 +63,30 @@ class NoSanitizerReport : public testing::MatcherInterface<const std::string&> {
 public:
     bool MatchAndExplain(const std::string& output, testing::MatchResultListener*) const override
     {
-        return output.find("Sanitizer") == std::string::npos
+        // Reports read "ERROR: AddressSanitizer: ...", "SUMMARY: LeakSanitizer: ..." or
+        // "file:line: runtime error: ..."; a warning of a refused allocation is no report.
+        return output.find("Sanitizer:") == std::string::npos
                && output.find("runtime error") == std::string::npos;
     }
     void DescribeTo(std::ostream* os) const override { *os << "holds no sanitizer report"; }
 };
 
 // The children check for leaks where the reader returned; a death ends them before the
-// objects it abandoned could be freed, so the check at exit stays off.
-class ExitLeakCheckOff {
+// objects it abandoned could be freed, so the check at exit stays off. An allocation too
+// big to be had gives null, as it does without the sanitizer (image headers may claim any
+// size).
+class ChildSanitizerOptions {
 public:
-    ExitLeakCheckOff()
+    ChildSanitizerOptions()
     {
         const char* const options = std::getenv("ASAN_OPTIONS");
         hadOptions = options != nullptr;
         previous = options ? options : "";
         const std::string changed = previous + (previous.empty() ? "" : ":")
-                                    + "leak_check_at_exit=0";
+                                    + "leak_check_at_exit=0:allocator_may_return_null=1";
         setenv("ASAN_OPTIONS", changed.c_str(), 1);
     }
-    ~ExitLeakCheckOff()
+    ~ChildSanitizerOptions()
     {
         if (hadOptions) {
             setenv("ASAN_OPTIONS", previous.c_str(), 1);
@@ -104,7 +108,7 @@ TEST_P(FuzzCorpusTest, EveryKeptInputAndSeedIsReadWithoutFault)
     ASSERT_NE(target, nullptr);
     const std::vector<std::string> files = inputsOf(target->name);
     EXPECT_FALSE(files.empty());
-    ExitLeakCheckOff leakCheck;
+    ChildSanitizerOptions childOptions;
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
         const std::string bytes = readFile(file);
