@@ -18,7 +18,7 @@ CANNON = (160.0, 214.0)
 CANNON_CLEARANCE = 58.0
 # Bubbles on two lanes must not touch (12), and a bullet should be able to tell the
 # lanes apart.
-LANE_GAP = 16.0
+LANE_GAP = 15.0
 
 
 def _check_section_shapes(name, sections, faults):

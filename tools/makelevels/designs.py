@@ -108,22 +108,27 @@ def gentle_6():
                              [("SFX_RAINBOW", 1)])]}
 
 
-def gentle_7():
-    # Three stations: two side hooks and a top track, four colours.
-    top = Turtle(40, 14, 0).line(240).arc(20, 180, "R").line(200)
-    return {"file": "gentle-07.xml", "theme": "default", "title": "Three Ways",
-            "cannon": cannon(4, [("SFX_BOMB", 1), ("SFX_RAINBOW", 2)]),
-            "trains": [train(0.40, TRACK_DEFAULT, _low_hook(False), 4, 16),
-                       train(0.40, TRACK_DEFAULT_2, top, 4, 18),
-                       train(0.40, TRACK_DEFAULT_3, _low_hook(True), 4, 16)]}
-
-
-def _low_hook(flip):
+def _side_coil(flip, radius=40):
     x = (lambda v: 320 - v) if flip else (lambda v: v)
     turn = "L" if flip else "R"
-    t = Turtle(x(14), 204, 90).line(96).arc(30, 90, turn).line(40).arc(30, 90, turn)
-    t.line(30)
+    return Turtle(x(14), 204, 90).line(116).arc(28, 90, turn).line(10).spiral(radius, 1.3, turn)
+
+
+def _zigzag(rows=3):
+    # Rows across the middle of the top, each turned back into the next by a half circle.
+    t = Turtle(124, 12, 0).line(72)
+    for row in range(rows):
+        t.arc(18, 180, "R" if row % 2 == 0 else "L").line(72)
     return t
+
+
+def gentle_7():
+    # Three stations at once: a coil in each upper corner and rows down the middle.
+    return {"file": "gentle-07.xml", "theme": "default", "title": "Three Ways",
+            "cannon": cannon(4, [("SFX_BOMB", 1), ("SFX_RAINBOW", 2)]),
+            "trains": [train(0.35, TRACK_DEFAULT, _side_coil(False), 4, 14),
+                       train(0.35, TRACK_DEFAULT_2, _zigzag(), 4, 14),
+                       train(0.35, TRACK_DEFAULT_3, _side_coil(True), 4, 14)]}
 
 
 GENTLE = [gentle_1, gentle_2, gentle_3, gentle_4, gentle_5, gentle_6, gentle_7]
@@ -132,6 +137,7 @@ GENTLE = [gentle_1, gentle_2, gentle_3, gentle_4, gentle_5, gentle_6, gentle_7]
 # --- the hard game -------------------------------------------------------------------
 
 def hard_1():
+    # Four colours from the start, on the spiral of the gentle game turned round.
     t = Turtle(20, 204, 90).line(150).arc(30, 90, "R").line(110).spiral(75, 2.0, "R")
     return {"file": "hard-01.xml", "theme": "ember", "title": "Ember Gate",
             "cannon": cannon(4, [("SFX_RAINBOW", 3)]),
@@ -139,23 +145,25 @@ def hard_1():
 
 
 def hard_2():
-    top = Turtle(306, 14, 180).line(250).arc(22, 180, "L").line(210)
-    return {"file": "hard-02.xml", "theme": "ember", "title": "Triple",
-            "cannon": cannon(4, [("SFX_BOMB", 2)]),
-            "trains": [train(0.50, TRACK_EMBER, _low_hook(False), 4, 20),
-                       train(0.50, TRACK_EMBER_2, top, 4, 22),
-                       train(0.50, TRACK_EMBER_3, _low_hook(True), 4, 20)]}
-
-
-def hard_3():
+    # Five colours on the long loop into a spiral.
     t = Turtle(300, 204, 90).line(164).arc(26, 90, "L").line(224).arc(26, 90, "L")
     t.line(100).arc(30, 90, "L").line(40).spiral(62, 1.75, "L")
-    return {"file": "hard-03.xml", "theme": "frost", "title": "Five Colours",
+    return {"file": "hard-02.xml", "theme": "frost", "title": "Five Colours",
             "cannon": cannon(5, [("SFX_BOMB", 2), ("SFX_COLOUR_BOMB", 1)]),
             "trains": [train(0.55, TRACK_FROST, t, 5, 40, [("SFX_RAINBOW", 2)])]}
 
 
+def hard_3():
+    # Three stations at once, faster and longer than the gentle game's.
+    return {"file": "hard-03.xml", "theme": "ember", "title": "Triple",
+            "cannon": cannon(4, [("SFX_BOMB", 2)]),
+            "trains": [train(0.45, TRACK_EMBER, _side_coil(False), 4, 18),
+                       train(0.45, TRACK_EMBER_2, _zigzag(), 4, 18),
+                       train(0.45, TRACK_EMBER_3, _side_coil(True), 4, 18)]}
+
+
 def hard_4():
+    # Speed carriages in both trains, speed bubbles in the cannon.
     return {"file": "hard-04.xml", "theme": "ember", "title": "Quickening",
             "cannon": cannon(5, [("SFX_SPEED", 2), ("SFX_COLOUR_BOMB", 1)]),
             "trains": [train(0.60, TRACK_EMBER, _hook(False), 5, 24, [("SFX_SPEED", 2)]),
@@ -163,33 +171,36 @@ def hard_4():
 
 
 def hard_5():
-    return {"file": "hard-05.xml", "theme": "frost", "title": "Frost Coils",
-            "cannon": cannon(5, [("SFX_SPEED", 2), ("SFX_BOMB", 2), ("SFX_RAINBOW", 2)]),
-            "trains": [train(0.65, TRACK_FROST, _corner_spiral(False), 5, 30,
-                             [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)]),
-                       train(0.65, TRACK_FROST_2, _corner_spiral(True), 5, 30,
-                             [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)])]}
+    # One long fast train on the serpentine.
+    t = Turtle(22, 204, 90).line(134).arc(28, 180, "R").line(60).arc(28, 180, "L")
+    t.line(90).arc(28, 180, "R").line(90).arc(28, 180, "L").line(90).arc(28, 180, "R")
+    t.line(100)
+    return {"file": "hard-05.xml", "theme": "frost", "title": "Long Haul",
+            "cannon": cannon(5, [("SFX_BOMB", 1), ("SFX_COLOUR_BOMB", 1), ("SFX_SPEED", 1),
+                                 ("SFX_RAINBOW", 2)], reload=450),
+            "trains": [train(1.00, TRACK_FROST, t, 5, 60,
+                             [("SFX_SPEED", 2), ("SFX_RAINBOW", 2)])]}
 
 
 def hard_6():
-    top = Turtle(40, 14, 0).line(240).arc(20, 180, "R").line(200)
+    # Three stations with five colours.
     return {"file": "hard-06.xml", "theme": "ember", "title": "Rush",
             "cannon": cannon(5, [("SFX_BOMB", 1), ("SFX_COLOUR_BOMB", 1)]),
-            "trains": [train(0.70, TRACK_EMBER, _low_hook(False), 5, 24, [("SFX_SPEED", 1)]),
-                       train(0.70, TRACK_EMBER_2, top, 5, 26, [("SFX_RAINBOW", 2)]),
-                       train(0.70, TRACK_EMBER_3, _low_hook(True), 5, 24,
+            "trains": [train(0.55, TRACK_EMBER, _side_coil(False), 5, 22, [("SFX_SPEED", 1)]),
+                       train(0.55, TRACK_EMBER_2, _zigzag(), 5, 22, [("SFX_RAINBOW", 2)]),
+                       train(0.55, TRACK_EMBER_3, _side_coil(True), 5, 22,
                              [("SFX_SPEED", 1)])]}
 
 
 def hard_7():
-    t = Turtle(22, 204, 90).line(134).arc(28, 180, "R").line(60).arc(28, 180, "L")
-    t.line(90).arc(28, 180, "R").line(90).arc(28, 180, "L").line(90).arc(28, 180, "R")
-    t.line(100)
+    # The last stand: two coils, five colours, every kind of special bubble.
     return {"file": "hard-07.xml", "theme": "frost", "title": "Last Stand",
-            "cannon": cannon(5, [("SFX_BOMB", 1), ("SFX_COLOUR_BOMB", 1), ("SFX_SPEED", 1),
-                                 ("SFX_RAINBOW", 2)], reload=450),
-            "trains": [train(0.80, TRACK_FROST, t, 5, 50,
-                             [("SFX_SPEED", 2), ("SFX_RAINBOW", 2)])]}
+            "cannon": cannon(5, [("SFX_SPEED", 2), ("SFX_BOMB", 2), ("SFX_RAINBOW", 2),
+                                 ("SFX_COLOUR_BOMB", 1)]),
+            "trains": [train(0.65, TRACK_FROST, _corner_spiral(False), 5, 32,
+                             [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)]),
+                       train(0.65, TRACK_FROST_2, _corner_spiral(True), 5, 32,
+                             [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)])]}
 
 
 HARD = [hard_1, hard_2, hard_3, hard_4, hard_5, hard_6, hard_7]
