@@ -3,6 +3,7 @@
 #include "AboutUs.h"
 #include "Button.h"
 #include "FastestTimeScreen.h"
+#include "GameSelect.h"
 #include "LevelEditor.h"
 #include "Log.h"
 #include "OptionsScreen.h"
@@ -46,7 +47,7 @@ MainMenu::MainMenu(SDL_Surface* target)
 
 void MainMenu::newGame()
 {
-    // The game chooser is pushed over the menu here.
+    WindowManager::Instance()->push(new GameSelect(screenSurface));
 }
 
 void MainMenu::FastestTime()

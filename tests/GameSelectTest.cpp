@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "GameSelect.h"
+#include "General.h"
+#include "Handheld.h"
+#include "ListBox.h"
+#include "MainMenu.h"
+#include "QuendrelWorld.h"
+#include "TestSupport.h"
+#include "Theme.h"
+#include "WindowManager.h"
+
+namespace {
+
+// The dialog's corner on the screen; its controls are placed from here.
+const int DIALOG_X = 80;
+const int DIALOG_Y = 50;
+
+class GameSelectTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        gamefixture::prepareScreens(tree);
+    }
+    void TearDown() override
+    {
+        winman->reset();
+        Theme::Instance()->stopMusic();
+    }
+    // The menu with the chooser over it, as "New Game" leaves them.
+    GameSelect* openOverMenu()
+    {
+        menu = new MainMenu(screen);
+        winman->push(menu);
+        GameSelect* const chooser = new GameSelect(screen);
+        winman->push(chooser);
+        runFrames(1);
+        return chooser;
+    }
+    void expectMenuUncovered() const
+    {
+        ASSERT_EQ(winman->getCount(), 1);
+        EXPECT_EQ(winman->getTop(), menu);
+    }
+    TempTree tree;
+    MainMenu* menu = nullptr;
+};
+
+void pressAndRelease(const int button)
+{
+    Handheld::pressButton(button);
+    runFrames(1);
+    Handheld::releaseButton(button);
+    runFrames(1);
+}
+
+// "text=value" for every item, sorted: the folder's own order is not the list's concern.
+std::vector<std::string> itemsOf(const ListBox* list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list->getCount(); i++) {
+        items.push_back(std::string(list->getItemText(i)) + "=" + list->getItemValue(i));
+    }
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+Uint32 rgb(const Uint8 r, const Uint8 g, const Uint8 b)
+{
+    return SDL_MapRGB(screen->format, r, g, b);
+}
+
+} // namespace
+
+TEST_F(GameSelectTest, ListsGameFilesOfAnyCaseWithoutTheirExtension)
+{
+    for (const char* name : {"a.gms", "Level1.GMS", ".gms", "readme.txt", "x.gmsx"}) {
+        tree.write(std::string("levels/") + name, "<game/>");
+    }
+    const GameSelect* const chooser = openOverMenu();
+    const ListBox* const list = chooser->getGameList();
+    const std::vector<std::string> expected = {"Level1=Level1.GMS", "a=a.gms"};
+    EXPECT_EQ(itemsOf(list), expected);
+    // The first entry the folder yielded is chosen already.
+    EXPECT_EQ(list->getSelectedIndex(), 0);
+    EXPECT_STREQ(chooser->getDirectory(), "../levels/");
+    EXPECT_FALSE(fileExists("log.txt"));
+}
+
+TEST_F(GameSelectTest, AMissingLevelsFolderWarnsAndLeavesTheListEmpty)
+{
+    ASSERT_EQ(rmdir(tree.path("levels").c_str()), 0);
+    const GameSelect* const chooser = openOverMenu();
+    EXPECT_EQ(chooser->getGameList()->getCount(), 0);
+    EXPECT_FALSE(chooser->getGameList()->itemSelected());
+    EXPECT_EQ(readFile("log.txt"),
+              "GameSelect:: Failed to open ../levels/ directory for reading game files\n");
+}
+
+// Load with nothing to choose does what Cancel does; SELECT is Cancel even with games listed.
+TEST_F(GameSelectTest, CancelAndAnEmptyLoadUncoverTheSameMenu)
+{
+    const struct {
+        bool games;
+        int button;
+    } cases[] = {{false, Handheld::BUTTON_CLICK}, {false, Handheld::BUTTON_SELECT},
+                 {true, Handheld::BUTTON_SELECT}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.button);
+        resetGameState();
+        if (row.games) {
+            tree.write("levels/first.gms", "<game/>");
+        } else {
+            unlink(tree.path("levels/first.gms").c_str());
+        }
+        openOverMenu();
+        // The pointer sits at the top-left corner, away from the dialog.
+        pressAndRelease(row.button);
+        runFrames(1);
+        expectMenuUncovered();
+        winman->reset();
+    }
+}
+
+TEST_F(GameSelectTest, StartOnTheMenuOpensTheChooserOverIt)
+{
+    tree.write("levels/first.gms", "<game/>");
+    menu = new MainMenu(screen);
+    winman->push(menu);
+    runFrames(1);
+    pressAndRelease(Handheld::BUTTON_START);
+    ASSERT_EQ(winman->getCount(), 2);
+    EXPECT_EQ(winman->getAt(0), menu);
+    const GameSelect* const chooser = dynamic_cast<GameSelect*>(winman->getTop());
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->getGameList()->getCount(), 1);
+    // START again is no key of the dialog, and the menu below it hears nothing.
+    pressAndRelease(Handheld::BUTTON_START);
+    EXPECT_EQ(winman->getCount(), 2);
+    EXPECT_EQ(winman->getTop(), chooser);
+}
+
+// The dialog's look over the menu: its plum face inside a 2-pixel border, the grey list
+// with the first row picked out, and the blue buttons.
+TEST_F(GameSelectTest, DrawsTheDialogOverTheMenu)
+{
+    tree.write("levels/first.gms", "<game/>");
+    GameSelect* const chooser = openOverMenu();
+    const unsigned int line = chooser->getGameList()->getLineHeight();
+    const struct {
+        int x;
+        int y;
+        Uint32 colour;
+    } probes[] = {
+        {DIALOG_X - 1, DIALOG_Y + 70, rgb(40, 120, 40)},             // the menu beside it
+        {DIALOG_X + 3, DIALOG_Y + 20, rgb(154, 53, 104)},            // the dialog's face
+        {DIALOG_X + 100, DIALOG_Y + 110, rgb(153, 153, 153)},        // the list's empty rows
+        {DIALOG_X + 140, DIALOG_Y + 27 + static_cast<int>(line) / 2, // the chosen row's end
+         rgb(102, 102, 102)},
+        {DIALOG_X + 62, DIALOG_Y + 127, rgb(112, 183, 254)},         // Load
+        {DIALOG_X + 112, DIALOG_Y + 127, rgb(112, 183, 254)},        // Cancel
+    };
+    for (const auto& probe : probes) {
+        SCOPED_TRACE(testing::Message() << probe.x << "," << probe.y);
+        EXPECT_EQ(getPixel(screen, probe.x, probe.y), probe.colour);
+    }
+    for (int edge = 0; edge < 2; edge++) {
+        EXPECT_NE(getPixel(screen, DIALOG_X + edge, DIALOG_Y + 20), rgb(154, 53, 104));
+    }
+}
