@@ -1,7 +1,7 @@
 """The shipped games and their levels.
 
-Each level is a dict: the file name, the theme, a title (only for the maker's report),
-the cannon and the trains.  A train has its speed in pixels per frame (the game runs at
+Each level is a dict: the theme, a title (only for the maker's report), the cannon and
+the trains; its file is named after its game and its place in it.  A train has its speed in pixels per frame (the game runs at
 30 frames a second), its track colour, its track laid by a Turtle and its carriages.
 """
 
@@ -30,36 +30,31 @@ def train(speed, colour, track, colours, count, specials=()):
             "carriages": {"colours": colours, "count": count, "specials": list(specials)}}
 
 
-def mirror(turtle_builder):
-    """The same track laid from the other side of the screen."""
-    return turtle_builder(True)
-
-
 # --- the gentle game -----------------------------------------------------------------
 
-def gentle_1():
+def first_line():
     # One long bend over the top of the screen: lines and quarter circles only.
     t = Turtle(24, 204, 90).line(150).arc(34, 90, "R").line(204).arc(34, 90, "R")
     t.line(80).arc(40, 90, "R").line(30)
-    return {"file": "gentle-01.xml", "theme": "default", "title": "First Line",
+    return {"theme": "default", "title": "First Line",
             "cannon": cannon(3),
             "trains": [train(0.40, TRACK_DEFAULT, t, 3, 20)]}
 
 
-def gentle_2():
+def bends():
     # A serpentine of half circles across the screen.
     t = Turtle(22, 204, 90).line(134).arc(28, 180, "R").line(60).arc(28, 180, "L")
     t.line(90).arc(28, 180, "R").line(90).arc(28, 180, "L").line(90).arc(28, 180, "R")
     t.line(100)
-    return {"file": "gentle-02.xml", "theme": "default", "title": "Bends",
+    return {"theme": "default", "title": "Bends",
             "cannon": cannon(3),
             "trains": [train(0.45, TRACK_DEFAULT, t, 3, 24)]}
 
 
-def gentle_3():
+def first_spiral():
     # The first spiral: in from the right, over the top and round into the middle.
     t = Turtle(300, 204, 90).line(150).arc(30, 90, "L").line(110).spiral(75, 2.0, "L")
-    return {"file": "gentle-03.xml", "theme": "frost", "title": "First Spiral",
+    return {"theme": "frost", "title": "First Spiral",
             "cannon": cannon(3),
             "trains": [train(0.45, TRACK_FROST, t, 3, 26)]}
 
@@ -72,20 +67,20 @@ def _hook(flip):
     return t
 
 
-def gentle_4():
+def twin_hooks():
     # Two stations at once, one on each side.
-    return {"file": "gentle-04.xml", "theme": "frost", "title": "Twin Hooks",
+    return {"theme": "frost", "title": "Twin Hooks",
             "cannon": cannon(3),
             "trains": [train(0.40, TRACK_FROST, _hook(False), 3, 16),
                        train(0.40, TRACK_FROST_2, _hook(True), 3, 16)]}
 
 
-def gentle_5():
+def four_colours():
     # Four colours; a loop round the edge into a spiral, two rainbow carriages and two
     # bombs in the cannon.
     t = Turtle(300, 204, 90).line(164).arc(26, 90, "L").line(224).arc(26, 90, "L")
     t.line(100).arc(30, 90, "L").line(40).spiral(62, 1.75, "L")
-    return {"file": "gentle-05.xml", "theme": "default", "title": "Four Colours",
+    return {"theme": "default", "title": "Four Colours",
             "cannon": cannon(4, [("SFX_BOMB", 2)]),
             "trains": [train(0.45, TRACK_DEFAULT, t, 4, 30, [("SFX_RAINBOW", 2)])]}
 
@@ -98,9 +93,9 @@ def _corner_spiral(flip):
     return t
 
 
-def gentle_6():
+def two_coils():
     # Two stations with a spiral each, speed carriages and colour bombs.
-    return {"file": "gentle-06.xml", "theme": "frost", "title": "Two Coils",
+    return {"theme": "frost", "title": "Two Coils",
             "cannon": cannon(4, [("SFX_COLOUR_BOMB", 2)]),
             "trains": [train(0.45, TRACK_FROST, _corner_spiral(False), 4, 20,
                              [("SFX_SPEED", 1)]),
@@ -122,87 +117,88 @@ def _zigzag(rows=3):
     return t
 
 
-def gentle_7():
+def three_ways():
     # Three stations at once: a coil in each upper corner and rows down the middle.
-    return {"file": "gentle-07.xml", "theme": "default", "title": "Three Ways",
+    return {"theme": "default", "title": "Three Ways",
             "cannon": cannon(4, [("SFX_BOMB", 1), ("SFX_RAINBOW", 2)]),
             "trains": [train(0.35, TRACK_DEFAULT, _side_coil(False), 4, 14),
                        train(0.35, TRACK_DEFAULT_2, _zigzag(), 4, 14),
                        train(0.35, TRACK_DEFAULT_3, _side_coil(True), 4, 14)]}
 
 
-GENTLE = [gentle_1, gentle_2, gentle_3, gentle_4, gentle_5, gentle_6, gentle_7]
+GENTLE = [first_line, bends, first_spiral, twin_hooks, four_colours, two_coils, three_ways]
 
 
 # --- the hard game -------------------------------------------------------------------
 
-def hard_1():
+def ember_gate():
     # Four colours from the start, on the spiral of the gentle game turned round.
     t = Turtle(20, 204, 90).line(150).arc(30, 90, "R").line(110).spiral(75, 2.0, "R")
-    return {"file": "hard-01.xml", "theme": "ember", "title": "Ember Gate",
+    return {"theme": "ember", "title": "Ember Gate",
             "cannon": cannon(4, [("SFX_RAINBOW", 3)]),
             "trains": [train(0.55, TRACK_EMBER, t, 4, 34)]}
 
 
-def hard_2():
+def five_colours():
     # Five colours on the long loop into a spiral.
     t = Turtle(300, 204, 90).line(164).arc(26, 90, "L").line(224).arc(26, 90, "L")
     t.line(100).arc(30, 90, "L").line(40).spiral(62, 1.75, "L")
-    return {"file": "hard-02.xml", "theme": "frost", "title": "Five Colours",
+    return {"theme": "frost", "title": "Five Colours",
             "cannon": cannon(5, [("SFX_BOMB", 2), ("SFX_COLOUR_BOMB", 1)]),
             "trains": [train(0.55, TRACK_FROST, t, 5, 40, [("SFX_RAINBOW", 2)])]}
 
 
-def hard_3():
+def triple():
     # Three stations at once, faster and longer than the gentle game's.
-    return {"file": "hard-03.xml", "theme": "ember", "title": "Triple",
+    return {"theme": "ember", "title": "Triple",
             "cannon": cannon(4, [("SFX_BOMB", 2)]),
             "trains": [train(0.45, TRACK_EMBER, _side_coil(False), 4, 18),
                        train(0.45, TRACK_EMBER_2, _zigzag(), 4, 18),
                        train(0.45, TRACK_EMBER_3, _side_coil(True), 4, 18)]}
 
 
-def hard_4():
+def quickening():
     # Speed carriages in both trains, speed bubbles in the cannon.
-    return {"file": "hard-04.xml", "theme": "ember", "title": "Quickening",
+    return {"theme": "ember", "title": "Quickening",
             "cannon": cannon(5, [("SFX_SPEED", 2), ("SFX_COLOUR_BOMB", 1)]),
             "trains": [train(0.60, TRACK_EMBER, _hook(False), 5, 24, [("SFX_SPEED", 2)]),
                        train(0.60, TRACK_EMBER_2, _hook(True), 5, 24, [("SFX_SPEED", 2)])]}
 
 
-def hard_5():
+def long_haul():
     # One long fast train on the serpentine.
     t = Turtle(22, 204, 90).line(134).arc(28, 180, "R").line(60).arc(28, 180, "L")
     t.line(90).arc(28, 180, "R").line(90).arc(28, 180, "L").line(90).arc(28, 180, "R")
     t.line(100)
-    return {"file": "hard-05.xml", "theme": "frost", "title": "Long Haul",
+    return {"theme": "frost", "title": "Long Haul",
             "cannon": cannon(5, [("SFX_BOMB", 1), ("SFX_COLOUR_BOMB", 1), ("SFX_SPEED", 1),
                                  ("SFX_RAINBOW", 2)], reload=450),
             "trains": [train(1.00, TRACK_FROST, t, 5, 60,
                              [("SFX_SPEED", 2), ("SFX_RAINBOW", 2)])]}
 
 
-def hard_6():
+def rush():
     # Three stations with five colours.
-    return {"file": "hard-06.xml", "theme": "ember", "title": "Rush",
+    return {"theme": "ember", "title": "Rush",
             "cannon": cannon(5, [("SFX_BOMB", 1), ("SFX_COLOUR_BOMB", 1)]),
-            "trains": [train(0.55, TRACK_EMBER, _side_coil(False), 5, 22, [("SFX_SPEED", 1)]),
-                       train(0.55, TRACK_EMBER_2, _zigzag(), 5, 22, [("SFX_RAINBOW", 2)]),
-                       train(0.55, TRACK_EMBER_3, _side_coil(True), 5, 22,
+            "trains": [train(0.50, TRACK_EMBER, _side_coil(False), 5, 22, [("SFX_SPEED", 1)]),
+                       train(0.50, TRACK_EMBER_2, _zigzag(), 5, 22, [("SFX_RAINBOW", 2)]),
+                       train(0.50, TRACK_EMBER_3, _side_coil(True), 5, 22,
                              [("SFX_SPEED", 1)])]}
 
 
-def hard_7():
+def last_stand():
     # The last stand: two coils, five colours, every kind of special bubble.
-    return {"file": "hard-07.xml", "theme": "frost", "title": "Last Stand",
+    return {"theme": "frost", "title": "Last Stand",
             "cannon": cannon(5, [("SFX_SPEED", 2), ("SFX_BOMB", 2), ("SFX_RAINBOW", 2),
                                  ("SFX_COLOUR_BOMB", 1)]),
-            "trains": [train(0.65, TRACK_FROST, _corner_spiral(False), 5, 32,
+            "trains": [train(0.65, TRACK_FROST, _corner_spiral(False), 5, 30,
                              [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)]),
-                       train(0.65, TRACK_FROST_2, _corner_spiral(True), 5, 32,
+                       train(0.65, TRACK_FROST_2, _corner_spiral(True), 5, 30,
                              [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)])]}
 
 
-HARD = [hard_1, hard_2, hard_3, hard_4, hard_5, hard_6, hard_7]
+HARD = [ember_gate, five_colours, long_haul, triple, quickening, rush, last_stand]
 
-GAMES = [("Gentle Tracks.gms", GENTLE), ("Hard Tracks.gms", HARD)]
+# The game file, the prefix of its level files and its levels in playing order.
+GAMES = [("Gentle Tracks.gms", "gentle", GENTLE), ("Hard Tracks.gms", "hard", HARD)]

@@ -24,8 +24,13 @@ from geometry import path_points, track_length  # noqa: E402
 
 def build_games():
     games = []
-    for game_file, builders in designs.GAMES:
-        games.append((game_file, [build() for build in builders]))
+    for game_file, prefix, builders in designs.GAMES:
+        levels = []
+        for n, build in enumerate(builders):
+            level = build()
+            level["file"] = "%s-%02d.xml" % (prefix, n + 1)
+            levels.append(level)
+        games.append((game_file, levels))
     return games
 
 
