@@ -1,0 +1,48 @@
+#ifndef QUENDREL_CARRIAGEFACTORY_H
+#define QUENDREL_CARRIAGEFACTORY_H
+
+#include "Carriage.h"
+#include "ILoadSave.h"
+#include "List.h"
+
+// The queue of carriages still waiting in a station; the head leaves next.
+class CarriageFactory : public ILoadSave {
+public:
+    CarriageFactory();
+    CarriageFactory(const CarriageFactory&) = delete;
+    CarriageFactory& operator=(const CarriageFactory&) = delete;
+
+    void load(const char* dir, const char* file) override;
+    void load(xmlDocPtr doc, xmlNodePtr element) override;
+    void save(const char* dir, const char* file) override;
+    void save(xmlDocPtr doc, xmlNodePtr parent) override;
+    virtual ~CarriageFactory();
+
+    unsigned int count() const { return carriages.count; }
+    Carriage* popCarriage();
+    void pushCarriage(Carriage* c);
+    void reset(int n, int colours);
+    void loadRandom(_xmlNode* element, int colourNum, int carriageNum);
+    void loadSetSequence(_xmlNode* element);
+    int getMaxColours() const { return maxColours; }
+    bool colourAllowed(Colour c) const;
+
+    // The front of the queue, for looking only (null when empty).
+    const Carriage* front() const;
+    // Walks the queue from the front; index 0 is the next to leave.
+    const Carriage* at(unsigned int index) const;
+
+    // No level asks for more carriages in one train than this; larger counts are refused.
+    static constexpr int MAX_CARRIAGES = 1000;
+    static constexpr int SLOT_COUNT = 10;
+
+private:
+    void clear();
+    bool drawSlot(const int* slots, int* chosen) const;
+    int slotsKeepingRule(const int* slots, int* usable) const;
+
+    List<Carriage*> carriages;
+    int maxColours;
+};
+
+#endif

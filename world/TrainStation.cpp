@@ -1,0 +1,109 @@
+#include "TrainStation.h"
+
+#include <libxml/xpath.h>
+
+#include "General.h"
+#include "Log.h"
+#include "Track.h"
+
+// The one element of a name below a train element; any other count ends the game.
+static xmlNodePtr onlyChild(xmlDocPtr doc, xmlNodePtr element, const char* name,
+                            const char* failure)
+{
+    xmlXPathObjectPtr found = searchDocXpath(doc, element, name);
+    xmlNodePtr child = nullptr;
+    if (found && found->nodesetval && found->nodesetval->nodeNr == 1) {
+        child = found->nodesetval->nodeTab[0];
+    }
+    if (found) {
+        xmlXPathFreeObject(found);
+    }
+    if (!child) {
+        Log::Instance()->die(1, SEVERITY_ERROR, "%s", failure);
+    }
+    return child;
+}
+
+TrainStation::TrainStation()
+    : IWidget(), ILoadSave(), train(nullptr), track(new Track()), carriageFactory(nullptr)
+{
+    train = new Train(track);
+    carriageFactory = new CarriageFactory();
+    carriageFactory->reset(DEFAULT_CARRIAGES, DEFAULT_COLOURS);
+}
+
+TrainStation::~TrainStation()
+{
+    delete track;
+    delete train;
+    delete carriageFactory;
+}
+
+void TrainStation::load(_xmlDoc* doc, _xmlNode* element)
+{
+    train->load(doc, element);
+    xmlNodePtr const trackElement =
+        onlyChild(doc, element, "track", "Train: Need a track for a train\n");
+    track->load(doc, trackElement);
+    xmlNodePtr const carriagesElement =
+        onlyChild(doc, element, "carriages", "Train: Need carriages for a train\n");
+    carriageFactory->load(doc, carriagesElement);
+}
+
+void TrainStation::load(const char*, const char*)
+{
+}
+
+void TrainStation::save(_xmlDoc*, _xmlNode*)
+{
+}
+
+void TrainStation::save(const char*, const char*)
+{
+}
+
+void TrainStation::animate(LevelState s)
+{
+    train->animate(s);
+    if (s != LEVEL_PLAYING) {
+        return;
+    }
+    if (train->clearedStation() && carriageFactory->count() > 0) {
+        train->addCarriage(carriageFactory->popCarriage());
+    }
+    Carriage* const returned = train->returnStationedCarriages();
+    if (returned) {
+        carriageFactory->pushCarriage(returned);
+    }
+}
+
+void TrainStation::draw(SDL_Surface* surface)
+{
+    track->draw(surface);
+    train->draw(surface);
+}
+
+bool TrainStation::mouseDown(int, int)
+{
+    return false;
+}
+
+bool TrainStation::keyPress(SDLKey, SDLMod, unsigned short)
+{
+    return false;
+}
+
+TrainState TrainStation::getTrainState() const
+{
+    return train->getState();
+}
+
+bool TrainStation::checkCollisionAndAdd(Bubble* b)
+{
+    return train->checkCollisionAndAdd(b);
+}
+
+bool TrainStation::isStationEmpty() const
+{
+    return carriageFactory->count() == 0;
+}
