@@ -205,6 +205,6 @@ TEST(CarriageFactoryDeath, MessagesReachTheLog)
             },
             ::testing::ExitedWithCode(1), "")
             << c.xml;
-        EXPECT_EQ(c.message, readFile(tree.path("work/log.txt"))) << c.xml;
+        EXPECT_EQ(std::string(c.message) + "\n", readFile("log.txt")) << c.xml;
     }
 }

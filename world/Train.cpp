@@ -20,18 +20,26 @@ const double Train::DEFAULT_SPEED = 2.0;
 static const int PULL_FOLLOW_LIMIT = 16;
 static const double PULL_STEP = 4.0;
 
-// The track does not give a moved carriage's result as a name.
-static const int MOVE_OFF_END = 0;
-static const int MOVE_INTO_STATION = 2;
-
 static double gapBetween(const Carriage* a, const Carriage* b)
 {
     return Carriage::distance(a->bubble->getPosition(), b->bubble->getPosition());
 }
 
+// Moves a carriage's bubble along the track; a move that fails leaves it where it was.
+static int moveCarriage(Track* track, Carriage* c, Direction d, double distance)
+{
+    Point p = c->bubble->getPosition();
+    const int result = track->move(&p, d, distance);
+    if (result == TRACK_MOVED) {
+        c->bubble->setPosition(p);
+    }
+    return result;
+}
+
 Train::Train(Track* t)
     : carriages(), carriageIterator(&carriages), explodedBubbles(), track(t),
-      state(TRAIN_EMPTY), speedMultiplier(1.0), speed(DEFAULT_SPEED)
+      state(TRAIN_EMPTY), speedMultiplier(1.0), speed(DEFAULT_SPEED),
+      removedCount(0)
 {
     bubColorsSetup = false;
 }
@@ -171,11 +179,11 @@ void Train::rippleMove(DListIterator<Carriage*> from, Direction d, double distan
     double push = distance;
     while (it.isValid()) {
         Carriage* const moved = it.current();
-        const int result = track->move(moved, d, push);
-        if (result == MOVE_OFF_END) {
+        const int result = moveCarriage(track, moved, d, push);
+        if (result == TRACK_RAN_OFF_END) {
             moved->state = Carriage::ON_TRACK;
             state = TRAIN_OFF_TRACK;
-        } else if (result == MOVE_INTO_STATION) {
+        } else if (result == TRACK_BEFORE_START) {
             moved->state = Carriage::IN_STATION;
             Log::Instance()->log(SEVERITY_WARNING, SEVERITY_DEBUG,
                                  "Carriage moved back into the station");
@@ -219,7 +227,7 @@ void Train::snapBack(DListIterator<Carriage*> from)
         }
         if (pulling) {
             const double pull = gap > PULL_FOLLOW_LIMIT ? PULL_STEP : gap - TOUCH_DISTANCE;
-            track->move(front, DIRECTION_BACKWARD, pull);
+            moveCarriage(track, front, DIRECTION_BACKWARD, pull);
         }
     }
 }
@@ -269,6 +277,7 @@ void Train::removeAt(DListIterator<Carriage*>& at)
     addExplodedCarriage(c->bubble);
     delete c;
     carriages.remove(at);
+    removedCount++;
 }
 
 void Train::removeCarriageGroup(int n)

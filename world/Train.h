@@ -49,6 +49,8 @@ public:
     double getSpeedMultiplier() const { return speedMultiplier; }
     unsigned int carriageCount() const { return carriages.count; }
     unsigned int explodedCount() const { return explodedBubbles.count; }
+    // Carriages removed (runs, bombs, colour bombs) since the train was built.
+    unsigned int getRemovedCount() const { return removedCount; }
     // Index 0 is the front carriage (the head), the last is the rear (the tail).
     Carriage* carriageAt(unsigned int index) const;
 
@@ -92,6 +94,7 @@ private:
     TrainState state;
     double speedMultiplier;
     double speed;
+    unsigned int removedCount;
 };
 
 #endif
