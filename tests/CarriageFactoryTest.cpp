@@ -184,15 +184,15 @@ TEST(CarriageFactoryDeath, MessagesReachTheLog)
         {"<carriages><carriage type='' number='2'/></carriages>",
          "CarriageFactory: Colour not found for carriage\n"},
         {"<carriages random='1' carriage-num='2000000000'/>",
-         "CarriageFactory: carriage count 2000000000 is more than a train can hold\n"},
+         "CarriageFactory: carriage count 2000000000 is out of range\n"},
         {"<carriages><carriage type='red' number='99999999999'/></carriages>",
-         "CarriageFactory: carriage count 2147483647 is more than a train can hold\n"},
+         "CarriageFactory: carriage count 2147483647 is out of range\n"},
         {"<carriages><carriage type='red' number='600'/><carriage type='blue' number='600'/>"
          "</carriages>",
-         "CarriageFactory: carriage count 1200 is more than a train can hold\n"},
+         "CarriageFactory: carriage count 1200 is out of range\n"},
         {"<carriages random='1' colour-num='9'><carriage type='SFX_BOMB' special='1' "
          "number='-5000'/></carriages>",
-         "CarriageFactory: carriage count -5000 is more than a train can hold\n"},
+         "CarriageFactory: carriage count -5000 is out of range\n"},
     };
     for (const FatalCase& c : cases) {
         TempTree tree;

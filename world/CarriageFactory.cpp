@@ -27,7 +27,7 @@ static Carriage* carriageForSlot(int slot)
 static void refuseCount(long n)
 {
     Log::Instance()->die(1, SEVERITY_ERROR,
-                         "CarriageFactory: carriage count %ld is more than a train can hold\n", n);
+                         "CarriageFactory: carriage count %ld is out of range\n", n);
 }
 
 // A single number may be negative (it then takes carriages away); a total only grows.
@@ -58,7 +58,8 @@ static int carriageNumber(xmlNodePtr node)
 static void requireType(const LevelFile::AttributeText& type)
 {
     if (type.missing()) {
-        Log::Instance()->die(1, SEVERITY_ERROR, "CarriageFactory: Colour not found for carriage\n");
+        Log::Instance()->die(1, SEVERITY_ERROR,
+                             "CarriageFactory: Colour not found for carriage\n");
     }
 }
 
