@@ -476,13 +476,30 @@ TEST_F(TrainTest, FlyingBubblesLeaveTheListOnceOffScreen)
     Bubble staying(COLOUR_BLUE, Point(160.0f, 120.0f));
     train->addExplodedCarriage(&gone);
     train->addExplodedCarriage(&staying);
+    EXPECT_EQ(COLOUR_BLUE, train->explodedAt(1)->getColour());
+    const Point before = train->explodedAt(1)->getPosition();
+    const Velocity launch = train->explodedAt(1)->getVelocity();
     train->animateExplosion();
-    EXPECT_EQ(1u, train->explodedCount());
+    ASSERT_EQ(1u, train->explodedCount());
+    // The bubble after the deleted one still moved in the same frame.
+    EXPECT_FLOAT_EQ(static_cast<float>(before.x + launch.x),
+                    train->explodedAt(0)->getPosition().x);
     // Every bubble falls off the screen within a few dozen frames.
     for (int frame = 0; frame < 60; frame++) {
         train->animate(LEVEL_READY);
     }
     EXPECT_EQ(0u, train->explodedCount());
+}
+
+TEST_F(TrainTest, RemovingMoreThanTheCursorReachesRemovesOnlyWhatIsThere)
+{
+    place({{112, COLOUR_BLUE}, {100, COLOUR_RED}});
+    // The cursor stands on no carriage until a walk puts it somewhere.
+    train->removeCarriageGroup(3);
+    EXPECT_EQ(2u, train->carriageCount());
+    train->removeCarriageGroup(0);
+    train->removeCarriageGroup(-2);
+    EXPECT_EQ(2u, train->carriageCount());
 }
 
 TEST_F(TrainTest, ReadsItsSpeedFromTheTrainElement)

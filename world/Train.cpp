@@ -85,6 +85,15 @@ Carriage* Train::carriageAt(unsigned int index) const
     return n ? n->data : nullptr;
 }
 
+const ExplodingBubble* Train::explodedAt(unsigned int index) const
+{
+    const ListNode<ExplodingBubble*>* n = explodedBubbles.head;
+    for (unsigned int i = 0; n && i < index; i++) {
+        n = n->next;
+    }
+    return n ? n->data : nullptr;
+}
+
 DListIterator<Carriage*> Train::headIterator()
 {
     DListIterator<Carriage*> it(&carriages);

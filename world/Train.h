@@ -49,6 +49,7 @@ public:
     double getSpeedMultiplier() const { return speedMultiplier; }
     unsigned int carriageCount() const { return carriages.count; }
     unsigned int explodedCount() const { return explodedBubbles.count; }
+    const ExplodingBubble* explodedAt(unsigned int index) const;
     // Carriages removed (runs, bombs, colour bombs) since the train was built.
     unsigned int getRemovedCount() const { return removedCount; }
     // Index 0 is the front carriage (the head), the last is the rear (the tail).
