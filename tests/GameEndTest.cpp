@@ -1,0 +1,249 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "Bubble.h"
+#include "Clock.h"
+#include "FastestTime.h"
+#include "FastestTimeText.h"
+#include "GameEnd.h"
+#include "Log.h"
+#include "MainMenu.h"
+#include "QuendrelWorld.h"
+#include "ScreensFixture.h"
+#include "TestSupport.h"
+
+using screensfixture::ScreensTest;
+
+// The table's own line when it is first read and there is no file yet.
+#define NO_TABLE_YET "loadXMLDocument failed loading file quendrel.hsc\n"
+
+// Reads the sequence as it runs.
+class GameEndProbe : public GameEnd {
+public:
+    GameEndProbe(const char* game, int levels, int time) : GameEnd(screen, game, levels, time) {}
+    std::vector<std::string> messageTexts()
+    {
+        std::vector<std::string> out;
+        DListIterator<const char*> it(&messages);
+        for (it.toFirst(); it.isValid(); it.next()) {
+            out.push_back(it.current());
+        }
+        return out;
+    }
+    std::string letterTexts()
+    {
+        std::string out;
+        DListIterator<TextExplodingBubble*> it(&letters);
+        for (it.toFirst(); it.isValid(); it.next()) {
+            out += it.current()->getText();
+        }
+        return out;
+    }
+    Point firstLetter() { return letters.head->data->getPosition(); }
+    int letterCount() const { return letters.count; }
+    int fountainCount() const { return fountain.count; }
+    bool fountainHasOrange()
+    {
+        DListIterator<ExplodingBubble*> it(&fountain);
+        for (it.toFirst(); it.isValid(); it.next()) {
+            if (it.current()->getColour() == COLOUR_ORANGE) {
+                return true;
+            }
+        }
+        return false;
+    }
+    unsigned int startedAt() const { return messageStart; }
+};
+
+// What a message leaves as bubbles: every character but spaces and line breaks.
+static std::string lettersOf(const char* text)
+{
+    std::string out;
+    for (const char* c = text; *c; c++) {
+        if (*c != ' ' && *c != '\n') {
+            out += *c;
+        }
+    }
+    return out;
+}
+
+class GameEndTest : public ScreensTest {
+protected:
+    // Runs frames until the sequence hands over, noting each message as it is written.
+    std::vector<std::string> playToTheEnd(GameEndProbe* end)
+    {
+        std::vector<std::string> written;
+        for (int frame = 0; frame < 5000 && winman->getTop() == end; frame++) {
+            const unsigned int before = end->startedAt();
+            runFrames(1);
+            if (winman->getTop() != end) {
+                break;
+            }
+            EXPECT_LE(end->fountainCount(), GameEnd::FOUNTAIN_SIZE);
+            EXPECT_FALSE(end->fountainHasOrange());
+            if (end->startedAt() != before || written.empty()) {
+                written.push_back(end->letterTexts());
+            }
+        }
+        return written;
+    }
+};
+
+TEST_F(GameEndTest, NineMessagesWithTheGameAndItsTimeFormattedIn)
+{
+    GameEndProbe end("trip.gms", 3, 125);
+    const std::vector<std::string> expected = {"Congratulations",
+                                               "Level\ntrip.gms\nCompleted",
+                                               "Your\nGood",
+                                               "Total Time 125",
+                                               "Brought to you\nby",
+                                               GameEnd::FIRST_CREDIT,
+                                               "and",
+                                               GameEnd::SECOND_CREDIT,
+                                               "Thank you for playing\nQuendrel"};
+    EXPECT_EQ(end.messageTexts(), expected);
+    EXPECT_EQ(end.getWidth(), 320);
+    EXPECT_EQ(end.getHeight(), 240);
+}
+
+// The formatted messages are bounded: a game name is shown up to the longest a folder can
+// hold, and never written past the message's room.
+TEST_F(GameEndTest, ALongGameNameIsCutAtTheLongestFileName)
+{
+    const std::string name(300, 'n');
+    GameEndProbe end(name.c_str(), 1, 2147483647);
+    const std::vector<std::string> texts = end.messageTexts();
+    EXPECT_EQ(texts[1], "Level\n" + name.substr(0, 255) + "\nCompleted");
+    EXPECT_EQ(texts[3], "Total Time 2147483647");
+}
+
+// Cells 12 apart centred on the point, lines 12 lower, no bubble for spaces or breaks, one
+// colour per word.
+TEST_F(GameEndTest, LettersAreLaidOutInCellsCentredLineByLine)
+{
+    GameEndProbe end("g.gms", 1, 1);
+    for (int round = 0; round < 20; round++) {
+        List<TextExplodingBubble*> list;
+        end.writeBubbleText(&list, "Ab cd\n\nxyz", Point(160, 120));
+        ASSERT_EQ(list.count, 7);
+        const struct {
+            const char* text;
+            float x;
+            float y;
+        } cells[] = {{"A", 136, 120}, {"b", 148, 120}, {"c", 172, 120}, {"d", 184, 120},
+                     {"x", 148, 144}, {"y", 160, 144}, {"z", 172, 144}};
+        std::vector<Colour> colours;
+        DListIterator<TextExplodingBubble*> it(&list);
+        int i = 0;
+        for (it.toFirst(); it.isValid(); it.next(), i++) {
+            EXPECT_STREQ(it.current()->getText(), cells[i].text);
+            EXPECT_EQ(it.current()->getPosition().x, cells[i].x);
+            EXPECT_EQ(it.current()->getPosition().y, cells[i].y);
+            colours.push_back(it.current()->getColour());
+            EXPECT_LE(colours.back(), COLOUR_ORANGE);
+        }
+        EXPECT_EQ(colours[0], colours[1]);
+        EXPECT_EQ(colours[2], colours[3]);
+        EXPECT_EQ(colours[4], colours[6]);
+        for (it.toFirst(); it.isValid(); it.next()) {
+            delete it.current();
+        }
+    }
+}
+
+// The first message is written in the first frame and stands still for three seconds; then
+// its letters fly off, and the next is written as soon as the last of them has gone.
+TEST_F(GameEndTest, EachMessageStandsThreeSecondsThenBurstsAndTheNextFollows)
+{
+    GameEndProbe* const end = new GameEndProbe("trip.gms", 3, 125);
+    winman->push(end);
+    runFrames(1);
+    EXPECT_EQ(end->letterTexts(), "Congratulations");
+    EXPECT_EQ(end->fountainCount(), GameEnd::FOUNTAIN_SIZE);
+    const Point still = end->firstLetter();
+    EXPECT_EQ(still.x, 160.0f - 6 * 15 + 6);
+    EXPECT_EQ(still.y, 120.0f);
+    // Written at 1000: at 4000 it still stands, a millisecond later it moves.
+    advanceFakeClock(4000 - getTicks());
+    runFrame();
+    EXPECT_EQ(end->firstLetter().x, still.x);
+    EXPECT_EQ(end->firstLetter().y, still.y);
+    advanceFakeClock(1);
+    runFrame();
+    EXPECT_EQ(end->letterCount(), 15);
+    EXPECT_NE(end->firstLetter().x, still.x);
+    int frames = 0;
+    while (end->letterTexts() != "Leveltrip.gmsCompleted" && frames < 300) {
+        ASSERT_TRUE(end->letterCount() > 0);
+        runFrames(1);
+        frames++;
+    }
+    EXPECT_LT(frames, 300);
+}
+
+TEST_F(GameEndTest, AfterTheLastMessageAQualifyingResultGoesToTheInitialsEntry)
+{
+    GameEndProbe* const end = new GameEndProbe("trip.gms", 3, 0); // a total of 0 may enter
+    winman->push(end);
+    const std::vector<std::string> written = playToTheEnd(end);
+    const std::vector<std::string> expected = {
+        "Congratulations",
+        "Leveltrip.gmsCompleted",
+        "YourGood",
+        "TotalTime0",
+        "Broughttoyouby",
+        lettersOf(GameEnd::FIRST_CREDIT),
+        "and",
+        lettersOf(GameEnd::SECOND_CREDIT),
+        "ThankyouforplayingQuendrel"};
+    EXPECT_EQ(written, expected);
+    runFrames(1);
+    ASSERT_EQ(winman->getCount(), 1);
+    EXPECT_NE(dynamic_cast<FastestTimeText*>(winman->getTop()), nullptr);
+    EXPECT_EQ(readFile("log.txt"), NO_TABLE_YET "GameEnd::Displaying fastest time name entry box\n");
+}
+
+TEST_F(GameEndTest, AfterTheLastMessageAResultThatDoesNotQualifyGoesToTheMenu)
+{
+    for (int i = 0; i < FastestTime::MAX_ENTRIES; i++) {
+        FastestTime::Instance()->addHS("TOP", "g.gms", 3, 100);
+    }
+    GameEndProbe* const end = new GameEndProbe("trip.gms", 3, 101);
+    winman->push(end);
+    EXPECT_EQ(playToTheEnd(end).size(), 9u);
+    runFrames(1);
+    ASSERT_EQ(winman->getCount(), 1);
+    EXPECT_NE(dynamic_cast<MainMenu*>(winman->getTop()), nullptr);
+    EXPECT_EQ(readFile("log.txt"), NO_TABLE_YET "GameEnd::Your rubbish displaying the main menu\n");
+}
+
+// A key (the stick's Help key too) or a click at any moment skips the rest, the initials
+// entry included; two in one frame still make one menu.
+TEST_F(GameEndTest, AnyKeyOrClickSkipsStraightToOneMenu)
+{
+    for (int round = 0; round < 3; round++) {
+        SCOPED_TRACE(round);
+        GameEndProbe* const end = new GameEndProbe("trip.gms", 3, 125);
+        winman->push(end);
+        runFrames(100 + 40 * round);
+        if (round == 0) {
+            screensfixture::pressAndRelease(Handheld::BUTTON_LEFT);
+        } else if (round == 1) {
+            EXPECT_TRUE(winman->keyPress(SDLK_x, KMOD_NONE, 0));
+            EXPECT_TRUE(winman->keyPress(SDLK_a, KMOD_NONE, 0));
+            runFrames(1);
+        } else {
+            EXPECT_TRUE(winman->mouseDown(300, 10));
+            EXPECT_TRUE(winman->mouseDown(10, 10));
+            runFrames(1);
+        }
+        ASSERT_EQ(winman->getCount(), 1);
+        EXPECT_NE(dynamic_cast<MainMenu*>(winman->getTop()), nullptr);
+        winman->reset();
+    }
+    EXPECT_FALSE(fileExists("quendrel.hsc"));
+    EXPECT_EQ(readFile("log.txt"), "");
+}
