@@ -1,0 +1,77 @@
+#ifndef QUENDREL_CANNON_H
+#define QUENDREL_CANNON_H
+
+#include <SDL/SDL.h>
+#include <libxml/tree.h>
+
+#include "Bullet.h"
+#include "BulletFactory.h"
+#include "ILoadSave.h"
+#include "Types.h"
+
+// The gun the player aims and fires: it turns within a half circle about its pivot and
+// holds a loaded bullet at its muzzle and a next bullet waiting beside it.
+class Cannon : public ILoadSave {
+public:
+    Cannon();
+    explicit Cannon(Point p);
+
+    void load(const char* dir, const char* file) override;
+    void load(xmlDocPtr doc, xmlNodePtr element) override;
+    void save(const char* dir, const char* file) override;
+    void save(xmlDocPtr doc, xmlNodePtr element) override;
+    virtual ~Cannon();
+
+    Cannon(const Cannon&) = delete;
+    Cannon& operator=(const Cannon&) = delete;
+
+    void rotateLeft();
+    void rotateRight();
+    bool canFireBullet() const;
+    // Hands the loaded bullet, now flying, to the caller; only while canFireBullet().
+    Bullet* fireBullet();
+    bool canBulletSwap() const;
+    void doBulletSwap();
+    void animate(LevelState state);
+    void draw(SDL_Surface* surface);
+
+    float getAngle() const { return angle; }
+    Point getPosition() const { return position; }
+    void setBulletRate(unsigned int rate) { bulletRate = rate; }
+    void setBulletSpeed(unsigned int speed) { bulletSpeed = speed; }
+    unsigned int getBulletRate() const { return bulletRate; }
+    unsigned int getBulletSpeed() const { return bulletSpeed; }
+    // The loaded bullet, the next to be fired, left where it is.
+    Bullet* peakNextBullet() const { return loadedBullet; }
+    Bullet* getWaitingBullet() const { return nextBullet; }
+    BulletFactory* getFactory() const { return factory; }
+
+    void setLoadedBulletPos();
+    void setNextBulletPos();
+    Point muzzlePosition() const;
+    Point nextBulletPosition() const;
+
+    static const float ANGLE_LIMIT;
+    static constexpr unsigned int DEFAULT_SPEED = 8;
+    static constexpr unsigned int DEFAULT_RATE = 500;
+
+private:
+    void turnBy(double step);
+    void readPosition(xmlNodePtr element);
+    void readSettings(xmlNodePtr element);
+    void readSupply(xmlDocPtr doc, xmlNodePtr element);
+    void reload();
+    Bullet* takeBullet();
+
+    float angle;
+    Point position;
+    unsigned int bulletSpeed;
+    unsigned int bulletRate;
+    unsigned int lastFired;
+    BulletFactory* factory;
+    Bullet* loadedBullet;
+    Bullet* nextBullet;
+    bool bulletSwap;
+};
+
+#endif
