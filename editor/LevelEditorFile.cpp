@@ -335,10 +335,13 @@ static void readSections(xmlDocPtr doc, xmlNodePtr track, LETrain* t)
         if (!s) {
             continue;
         }
+        // Owned by the train before it reads, as the train is by the editor: what a
+        // reader that ends the process had built stays reachable (fuzz builds hand the
+        // failure back and free it with the editor's trains).
+        t->sections.append(s);
         s->load(doc, children.at(i));
         s->colour = t->colour;
         s->dropCachedSurface();
-        t->sections.append(s);
     }
 }
 
@@ -388,8 +391,8 @@ bool LevelEditor::loadTrains(xmlDocPtr doc, xmlNodePtr root)
     const Matches elements(doc, root, "//train");
     for (int i = 0; i < elements.count(); i++) {
         LETrain* const t = makeTrain();
-        loadTrain(doc, elements.at(i), t);
         trains.append(t);
+        loadTrain(doc, elements.at(i), t);
     }
     return elements.count() > 0;
 }

@@ -23,13 +23,14 @@ static int pointerY = 0;
 static bool wasDown = false;
 static bool quit = false;
 
-// The image loader can hand back a surface whose format contradicts itself (a bitmap
-// header with a bit count above 255 gives a 1-bit format of 1 byte per pixel, without the
-// palette such a format needs); converting or reading it would run off its pixels.
+// The image loader can hand back a surface that contradicts itself: a bitmap header with
+// a bit count above 255 gives a 1-bit format of 1 byte per pixel, without the palette such
+// a format needs, and a height of -2^31 stays negative. Converting, measuring or reading
+// such a surface would run off its pixels.
 static bool isUsableImage(const SDL_Surface* image)
 {
     const SDL_PixelFormat* const format = image->format;
-    if (!format) {
+    if (!format || image->w < 0 || image->h < 0) {
         return false;
     }
     const int bits = format->BitsPerPixel;

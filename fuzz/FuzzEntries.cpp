@@ -6,6 +6,7 @@
 
 #include "FastestTime.h"
 #include "Font.h"
+#include "LevelEditor.h"
 #include "Options.h"
 #include "QuendrelWorld.h"
 #include "Theme.h"
@@ -19,6 +20,7 @@ const FuzzTarget FUZZ_TARGETS[] = {
     {"theme", fuzzThemeFile},
     {"font", fuzzFontImage},
     {"fastesttime", fuzzFastestTimeFile},
+    {"editorlevel", fuzzEditorLevelFile},
 };
 const int FUZZ_TARGET_COUNT = sizeof(FUZZ_TARGETS) / sizeof(FUZZ_TARGETS[0]);
 
@@ -124,4 +126,26 @@ void fuzzFastestTimeFile(const uint8_t* data, const size_t size)
     writeInput(FastestTime::FILE_NAME, data, size);
     readInput([] { FastestTime::Instance()->draw(screen); }, FastestTime::forget);
     FastestTime::forget();
+}
+
+static LevelEditor* editor = nullptr;
+
+// The editor is made once: it loads its pictures and the default theme, which is slow.
+// Each input is loaded and drawn, then an empty file, which fails to load and leaves the
+// editor with one new empty track whatever the input did.
+void fuzzEditorLevelFile(const uint8_t* data, const size_t size)
+{
+    setUpFuzzing();
+    if (!editor) {
+        editor = new LevelEditor(screen);
+    }
+    writeInput("level.xml", data, size);
+    readInput(
+        [] {
+            editor->loadLevel("level.xml");
+            editor->draw(screen);
+        },
+        nothingOwned);
+    writeInput("level.xml", nullptr, 0);
+    editor->loadLevel("level.xml");
 }

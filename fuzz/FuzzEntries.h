@@ -35,5 +35,7 @@ void fuzzOptionsFile(const uint8_t* data, size_t size);
 void fuzzThemeFile(const uint8_t* data, size_t size);
 void fuzzFontImage(const uint8_t* data, size_t size);
 void fuzzFastestTimeFile(const uint8_t* data, size_t size);
+// The level editor's own reader of level files.
+void fuzzEditorLevelFile(const uint8_t* data, size_t size);
 
 #endif

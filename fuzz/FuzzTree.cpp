@@ -184,6 +184,21 @@ static void makeThemes()
     makeFolder("themes/fuzz");
 }
 
+// The faces of the level editor's buttons, which it loads when it is made.
+static void makeEditorFaces()
+{
+    makeFolder("gfx/leveleditor");
+    const char* const faces[] = {
+        "load", "save", "quit", "line", "line-a", "arc", "arc-a", "spiral", "spiral-a",
+        "removetracksection", "previoustracksection", "nexttracksection", "newtrack",
+        "removetrack", "previoustrack", "nexttrack", "trainprops", "cannonprops", "gridprops"};
+    Uint8 shade = 0;
+    for (const char* face : faces) {
+        makeGraphic(std::string("gfx/leveleditor/") + face + ".png", shade);
+        shade = static_cast<Uint8>(shade + 13);
+    }
+}
+
 void setUpFuzzing()
 {
     if (!treeRoot.empty()) {
@@ -210,6 +225,7 @@ void setUpFuzzing()
     Log::Instance()->restartRun();
     startMediaLayer();
     makeThemes();
+    makeEditorFaces();
     // The first theme read also sets up the XML library's own lasting state.
     Theme::Instance()->initialise(screen);
     Theme::Instance()->load("", "default");

@@ -119,11 +119,65 @@ def fastest_time():
     write("fastesttime", "empty.hsc", "<fastesttimes/>")
 
 
+LEVELS = os.path.join(HERE, "..", "data", "levels")
+
+
+def shipped(name):
+    with open(os.path.join(LEVELS, name), "rb") as f:
+        return f.read()
+
+
+HANDMADE_LEVEL = """<?xml version="1.0"?>
+<level>
+  <cannons>
+    <cannon type="rotation" pos="160,230" bulletreloadtime="" bulletspeed="x">
+      <bullets random="1" colour-num="5">
+        <bullet type="red" number="4"/>
+        <bullet type="SFX_RAINBOW" special="true" number="2"/>
+        <bullet type="SFX_SPEED" special="yes"/>
+      </bullets>
+    </cannon>
+    <cannon pos="10,10"/>
+  </cannons>
+  <trainstations>
+    <train speed="1.5">
+      <track colour="#10FF8">
+        <line startpos="0,0" endpos="100,0"/>
+        <bend/>
+        <arc startpos="100,0" endpos="100,100" centre="100,50" rotation="anticlockwise"/>
+        <spiral startpos="100,100" endpos="150,150" centre="160,120" rotation="clockwise"/>
+      </track>
+      <carriages random="0">
+        <carriage type="blue" number="3"/>
+        <carriage type="green" number="-1"/>
+        <carriage type="purple"/>
+      </carriages>
+    </train>
+    <train>
+      <track colour="#FF0000"><line startpos="5,5" endpos="5,5"/></track>
+      <carriages random="1" colour-num="2" carriage-num="0">
+        <carriage type="SFX_SPEED" special="true" number="3"/>
+        <carriage type="yellow" number="7"/>
+      </carriages>
+    </train>
+  </trainstations>
+</level>
+"""
+
+
+def levels(target):
+    write(target, "gentle-01.xml", shipped("gentle-01.xml"))
+    write(target, "hard-06.xml", shipped("hard-06.xml"))
+    write(target, "handmade.xml", HANDMADE_LEVEL)
+    write(target, "notrain.xml", '<level><cannons><cannon pos="1,2"/></cannons></level>')
+
+
 def main():
     options()
     theme()
     font()
     fastest_time()
+    levels("editorlevel")
     return 0
 
 

@@ -7,10 +7,10 @@
 #
 # QUENDREL_FUZZ_BUILD names another build folder (default build-fuzz/).
 #
-# Targets: options theme font fastesttime (all by default). New inputs the fuzzers find go
-# to build-fuzz/corpus/TARGET/, crashes to build-fuzz/artifacts/TARGET/, and each run's
-# output to build-fuzz/logs/TARGET.log. An input that once failed and has been mended is
-# kept in fuzz/corpus/TARGET/, where the normal test run replays it as well.
+# Targets: options theme font fastesttime editorlevel (all by default). New inputs the
+# fuzzers find go to build-fuzz/corpus/TARGET/, crashes to build-fuzz/artifacts/TARGET/,
+# and each run's output to build-fuzz/logs/TARGET.log. An input that once failed and has
+# been mended is kept in fuzz/corpus/TARGET/, where the normal test run replays it as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +24,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
     esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(options theme font fastesttime)
+[ ${#targets[@]} -gt 0 ] || targets=(options theme font fastesttime editorlevel)
 
 # Absolute paths: the targets work in a temporary tree of their own.
 command -v clang++ >/dev/null || { echo "fuzz/run.sh needs clang++ (and libFuzzer)"; exit 1; }
@@ -55,7 +55,10 @@ echo "replayed the kept inputs and seeds of: ${targets[*]}"
 pids=()
 for t in "${targets[@]}"; do
     # Every target but the font image reads XML and gets the XML words as well.
-    words=("$src/dict/$t.dict")
+    case "$t" in
+    editorlevel|level) words=("$src/dict/level.dict") ;;
+    *) words=("$src/dict/$t.dict") ;;
+    esac
     [ "$t" = font ] || words+=("$src/dict/xml.dict")
     cat "${words[@]}" >"$build/logs/$t.dict"
     "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
