@@ -30,8 +30,9 @@ done
 command -v clang++ >/dev/null || { echo "fuzz/run.sh needs clang++ (and libFuzzer)"; exit 1; }
 build="${QUENDREL_FUZZ_BUILD:-$(pwd)/build-fuzz}"
 src="$(pwd)/fuzz"
+# The g++ builds hold the warnings to zero; clang's own extra warnings do not stop fuzzing.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_FUZZ=ON \
-      -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang >/dev/null
+      -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUENDREL_WERROR=OFF >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 # An allocation too big to be had returns null, as it does outside the sanitizer: the
