@@ -7,8 +7,13 @@
 #include "Bubble.h"
 #include "Clock.h"
 #include "FastestTime.h"
+#include "FastestTimeScreen.h"
 #include "FastestTimeText.h"
+#include "GP2X.h"
+#include "Game.h"
 #include "GameEnd.h"
+#include "Level.h"
+#include "LevelTimer.h"
 #include "Log.h"
 #include "MainMenu.h"
 #include "QuendrelWorld.h"
@@ -246,4 +251,127 @@ TEST_F(GameEndTest, AnyKeyOrClickSkipsStraightToOneMenu)
     }
     EXPECT_FALSE(fileExists("quendrel.hsc"));
     EXPECT_EQ(readFile("log.txt"), "");
+}
+
+// The whole road from a won game through the handheld's buttons, on the fake clock: one
+// level whose station holds three blue carriages, which vanish as a run on their own, so
+// the level is won without a shot.
+static const char* const RUN_OF_THREE =
+    "<level><cannons><cannon pos=\"160,230\" bulletspeed=\"8\" bulletreloadtime=\"300\">"
+    "<bullets colour-num=\"1\"/></cannon></cannons>"
+    "<trainstations><train speed=\"2\"><track><line startpos=\"160,0\" endpos=\"160,200\"/>"
+    "</track><carriages><carriage type=\"blue\" number=\"3\"/></carriages></train>"
+    "</trainstations></level>";
+
+class GameEndFlowTest : public ScreensTest {
+protected:
+    void SetUp() override
+    {
+        ScreensTest::SetUp();
+        tree.write("levels/run.xml", RUN_OF_THREE);
+        tree.write("levels/three.gms", "<game><level src=\"run.xml\" theme=\"default\"/></game>");
+    }
+
+    // Plays the game to its won end and makes the next move; returns the total time.
+    int winTheGame()
+    {
+        Game* const game = new Game(screen);
+        game->load("../levels/", "three.gms");
+        winman->push(game);
+        runFrames(1);
+        screensfixture::pressAndRelease(Handheld::BUTTON_A); // the level starts
+        advanceFakeClock(2000);
+        for (int i = 0; i < 400 && game->getLevel()->getState() != LEVEL_WON; i++) {
+            runFrames(1);
+        }
+        EXPECT_EQ(game->getLevel()->getState(), LEVEL_WON);
+        runFrames(1);
+        // The one level's time is the game's total once the next move counts it.
+        const int total = static_cast<int>(LevelTimer::Instance()->getTime());
+        screensfixture::pressAndRelease(Handheld::BUTTON_A); // the next move ends the game
+        EXPECT_EQ(winman->getCount(), 1);
+        EXPECT_NE(dynamic_cast<GameEnd*>(winman->getTop()), nullptr);
+        return total;
+    }
+
+    // Frames until the sequence has handed over.
+    static void playTheSequence()
+    {
+        for (int i = 0; i < 3000 && dynamic_cast<GameEnd*>(winman->getTop()); i++) {
+            runFrames(1);
+        }
+        runFrames(1);
+    }
+
+    static void clickAt(int x, int y)
+    {
+        SDL_Event event = {};
+        event.type = SDL_MOUSEBUTTONDOWN;
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = static_cast<Uint16>(x);
+        event.button.y = static_cast<Uint16>(y);
+        SDL_PushEvent(&event);
+        runFrames(1);
+    }
+
+    static bool menuAlone()
+    {
+        return winman->getCount() == 1 && dynamic_cast<MainMenu*>(winman->getTop()) != nullptr;
+    }
+};
+
+TEST_F(GameEndFlowTest, AWonGameEndsInTheInitialsAndTheTableHoldsTheResult)
+{
+    const int total = winTheGame();
+    ASSERT_GT(total, 0);
+    playTheSequence();
+    ASSERT_EQ(winman->getCount(), 1);
+    ASSERT_NE(dynamic_cast<FastestTimeText*>(winman->getTop()), nullptr);
+    EXPECT_FALSE(GP2X_MouseIsOn());
+
+    // B, C, A with the stick; START leaves the box and brings the pointer back for "Ok".
+    using screensfixture::pressAndRelease;
+    pressAndRelease(Handheld::BUTTON_UP);
+    pressAndRelease(Handheld::BUTTON_RIGHT);
+    pressAndRelease(Handheld::BUTTON_UP);
+    pressAndRelease(Handheld::BUTTON_UP);
+    pressAndRelease(Handheld::BUTTON_START);
+    EXPECT_TRUE(GP2X_MouseIsOn());
+    clickAt(160, 141);
+    runFrames(1);
+    ASSERT_EQ(winman->getCount(), 1);
+    EXPECT_NE(dynamic_cast<FastestTimeScreen*>(winman->getTop()), nullptr);
+    const std::string row = "<fastesttime name=\"BCA\" game=\"three.gms\" level=\"1\" score=\""
+                            + std::to_string(total) + "\"/>";
+    EXPECT_NE(readFile("quendrel.hsc").find(row), std::string::npos) << readFile("quendrel.hsc");
+
+    // Any key leaves the table for a new menu.
+    pressAndRelease(Handheld::BUTTON_B);
+    EXPECT_TRUE(menuAlone());
+}
+
+TEST_F(GameEndFlowTest, AKeyFiveSecondsInGoesToTheMenuAndLeavesTheTableAlone)
+{
+    FastestTime::Instance()->addHS("OLD", "other.gms", 1, 50);
+    FastestTime::forget();
+    const std::string table = readFile("quendrel.hsc");
+    winTheGame();
+    runFrames(152); // five seconds of the sequence
+    ASSERT_NE(dynamic_cast<GameEnd*>(winman->getTop()), nullptr);
+    screensfixture::pressAndRelease(Handheld::BUTTON_Y);
+    EXPECT_TRUE(menuAlone());
+    EXPECT_EQ(readFile("quendrel.hsc"), table);
+}
+
+TEST_F(GameEndFlowTest, AFullTableOfBetterResultsLeadsToTheMenu)
+{
+    for (int i = 0; i < FastestTime::MAX_ENTRIES; i++) {
+        FastestTime::Instance()->addHS("TOP", "long.gms", 4, 100 + i);
+    }
+    FastestTime::forget();
+    const std::string table = readFile("quendrel.hsc");
+    winTheGame();
+    playTheSequence();
+    EXPECT_TRUE(menuAlone());
+    EXPECT_EQ(readFile("quendrel.hsc"), table);
 }
