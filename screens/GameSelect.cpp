@@ -8,6 +8,7 @@
 
 #include "Button.h"
 #include "Callback.h"
+#include "Game.h"
 #include "General.h"
 #include "Label.h"
 #include "ListBox.h"
@@ -119,9 +120,18 @@ void GameSelect::loadGameClick()
     }
 }
 
-void GameSelect::loadGame(const char*)
+// The file is not checked first: a game file that cannot be read ends the process in
+// Game::load. The menu and this dialog go at the start of the next frame.
+void GameSelect::loadGame(const char* file)
 {
-    // The game itself is built here once it exists.
+    if (gameStarted) {
+        return;
+    }
+    gameStarted = true;
+    Game* const game = new Game(screenSurface);
+    game->load(directory, file);
+    WindowManager::Instance()->clear();
+    WindowManager::Instance()->push(game);
 }
 
 void GameSelect::cancel()

@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "Clock.h"
+#include "Game.h"
 #include "GameFixture.h"
 #include "GameSelect.h"
 #include "General.h"
 #include "Handheld.h"
+#include "Level.h"
 #include "ListBox.h"
 #include "MainMenu.h"
 #include "QuendrelWorld.h"
@@ -22,6 +25,18 @@ namespace {
 // The dialog's corner on the screen; its controls are placed from here.
 const int DIALOG_X = 80;
 const int DIALOG_Y = 50;
+// Inside the list's rows and the Load button, on the screen.
+const int ROWS_X = DIALOG_X + 40;
+const int LOAD_X = DIALOG_X + 62;
+const int LOAD_Y = DIALOG_Y + 127;
+
+// One blue train coming straight down at a cannon: enough for a level to load and wait.
+const char* const LEVEL =
+    "<level><cannons><cannon pos=\"160,230\" bulletspeed=\"8\" bulletreloadtime=\"300\">"
+    "<bullets colour-num=\"1\"/></cannon></cannons>"
+    "<trainstations><train speed=\"2\"><track><line startpos=\"160,0\" endpos=\"160,200\"/>"
+    "</track><carriages><carriage type=\"blue\" number=\"2\"/></carriages></train>"
+    "</trainstations></level>";
 
 class GameSelectTest : public testing::Test {
 protected:
@@ -71,6 +86,34 @@ std::vector<std::string> itemsOf(const ListBox* list)
     }
     std::sort(items.begin(), items.end());
     return items;
+}
+
+// Two games told apart by their number of levels; the upper-case extension is loaded by
+// the name the folder holds.
+void writeTwoGames(const TempTree& tree)
+{
+    tree.write("levels/one.xml", LEVEL);
+    tree.write("levels/a.gms", "<game><level src=\"one.xml\" theme=\"default\"/></game>");
+    tree.write("levels/Level1.GMS", "<game><level src=\"one.xml\" theme=\"default\"/>"
+                                    "<level src=\"one.xml\" theme=\"default\"/></game>");
+}
+
+int levelsOf(const std::string& file)
+{
+    return file == "a.gms" ? 1 : 2;
+}
+
+// The middle of the k-th row of the list, on the screen.
+int rowY(const ListBox* list, const int k)
+{
+    const int pitch = static_cast<int>(list->getLineHeight()) + 2;
+    return DIALOG_Y + 25 + 2 + k * pitch + static_cast<int>(list->getLineHeight()) / 2;
+}
+
+// The one screen left once the stack has been replaced, or null.
+const Game* gameAlone()
+{
+    return winman->getCount() == 1 ? dynamic_cast<Game*>(winman->getTop()) : nullptr;
 }
 
 Uint32 rgb(const Uint8 r, const Uint8 g, const Uint8 b)
@@ -174,5 +217,97 @@ TEST_F(GameSelectTest, DrawsTheDialogOverTheMenu)
     }
     for (int edge = 0; edge < 2; edge++) {
         EXPECT_NE(getPixel(screen, DIALOG_X + edge, DIALOG_Y + 20), rgb(154, 53, 104));
+    }
+}
+
+// Each way of choosing ends with the chosen game alone on the stack, waiting in its first
+// level; clicks 250 ms apart are two single clicks and start nothing.
+TEST_F(GameSelectTest, ChoosingAGameReplacesTheStackWithItsFirstLevel)
+{
+    enum Way { RETURN_AT_ONCE, CLICK_SECOND_THEN_RETURN, DOUBLE_CLICK_SECOND, SLOW_CLICKS };
+    const struct {
+        Way way;
+        int item;
+        bool starts;
+    } cases[] = {{RETURN_AT_ONCE, 0, true}, {CLICK_SECOND_THEN_RETURN, 1, true},
+                 {DOUBLE_CLICK_SECOND, 1, true}, {SLOW_CLICKS, 1, false}};
+    writeTwoGames(tree);
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.way);
+        resetGameState();
+        GameSelect* const chooser = openOverMenu();
+        const ListBox* const list = chooser->getGameList();
+        const std::string file = list->getItemValue(row.item);
+        const int y = rowY(list, row.item);
+        switch (row.way) {
+        case RETURN_AT_ONCE:
+            winman->keyPress(SDLK_RETURN, KMOD_NONE, 0);
+            break;
+        case CLICK_SECOND_THEN_RETURN:
+            winman->mouseDown(ROWS_X, y);
+            winman->keyPress(SDLK_RETURN, KMOD_NONE, 0);
+            break;
+        case DOUBLE_CLICK_SECOND:
+        case SLOW_CLICKS:
+            winman->mouseDown(ROWS_X, y);
+            advanceFakeClock(row.way == SLOW_CLICKS ? 250 : 249);
+            winman->mouseDown(ROWS_X, y);
+            break;
+        }
+        runFrames(1);
+        if (!row.starts) {
+            EXPECT_EQ(winman->getCount(), 2);
+            EXPECT_EQ(winman->getTop(), chooser);
+            EXPECT_EQ(list->getSelectedIndex(), row.item);
+            winman->reset();
+            continue;
+        }
+        const Game* const game = gameAlone();
+        ASSERT_NE(game, nullptr);
+        EXPECT_EQ(game->getLevelCount(), levelsOf(file)) << file;
+        EXPECT_EQ(game->getCurrentLevel()->num, 1);
+        EXPECT_EQ(game->getLevel()->getState(), LEVEL_READY);
+        EXPECT_STREQ(game->getMessageText(), "Level 1");
+        winman->reset();
+    }
+}
+
+// The stick press over "Load" gives Return and then a click on it before the stack is
+// replaced: still one game.
+TEST_F(GameSelectTest, ReturnAndAClickOnLoadStartOneGame)
+{
+    writeTwoGames(tree);
+    openOverMenu();
+    winman->keyPress(SDLK_RETURN, KMOD_NONE, 0);
+    EXPECT_TRUE(winman->mouseDown(LOAD_X, LOAD_Y));
+    runFrames(1);
+    EXPECT_NE(gameAlone(), nullptr);
+}
+
+TEST_F(GameSelectTest, ChoosingABrokenGameFileEndsWithItsMessage)
+{
+    const struct {
+        const char* content;
+        const char* log;
+    } cases[] = {
+        {"<levels/>", "checkRootNode failed [root node not game]\n"
+                      "Game load failed loading file broken.gms [root node not game]\n"},
+        {"not a game", "loadXMLDocument failed loading file ../levels/broken.gms\n"
+                       "checkRootNode failed [Empty Document]\n"
+                       "Game load failed loading file broken.gms [root node not game]\n"},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.content);
+        TempTree broken;
+        gamefixture::prepareScreens(broken);
+        broken.write("levels/broken.gms", row.content);
+        EXPECT_EXIT(
+            {
+                openOverMenu();
+                winman->keyPress(SDLK_RETURN, KMOD_NONE, 0);
+            },
+            testing::ExitedWithCode(1), "");
+        EXPECT_EQ(readFile("log.txt"), row.log);
+        winman->reset();
     }
 }
