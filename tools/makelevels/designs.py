@@ -1,8 +1,9 @@
 """The shipped games and their levels.
 
 Each level is a dict: the theme, a title (only for the maker's report), the cannon and
-the trains; its file is named after its game and its place in it.  A train has its speed in pixels per frame (the game runs at
-30 frames a second), its track colour, its track laid by a Turtle and its carriages.
+the trains; its file is named after its game and its place in it.  A train has its
+speed in pixels per frame (the game runs at 30 frames a second), its track colour, its
+track laid by a Turtle and its carriages.
 """
 
 from geometry import Turtle

@@ -8,7 +8,6 @@ Pillow at hand (/usr/bin/python3 on Debian), --preview draws every level on one 
 """
 
 import argparse
-import math
 import os
 import sys
 
@@ -113,5 +112,4 @@ def main():
 
 
 if __name__ == "__main__":
-    math.pi  # the geometry is all in radians
     sys.exit(main())
