@@ -23,6 +23,11 @@ static int pointerY = 0;
 static bool wasDown = false;
 static bool quit = false;
 
+// Far beyond anything the game draws. A bitmap header of a few bytes can claim hundreds of
+// millions of pixels, which the loader then hands back blank; converting and scanning
+// them would hold the game for many seconds.
+static const long MAX_IMAGE_PIXELS = 4096L * 4096L;
+
 // The image loader can hand back a surface that contradicts itself: a bitmap header with
 // a bit count above 255 gives a 1-bit format of 1 byte per pixel, without the palette such
 // a format needs, and a height of -2^31 stays negative. Converting, measuring or reading
@@ -31,6 +36,9 @@ static bool isUsableImage(const SDL_Surface* image)
 {
     const SDL_PixelFormat* const format = image->format;
     if (!format || image->w < 0 || image->h < 0) {
+        return false;
+    }
+    if (static_cast<long>(image->w) * image->h > MAX_IMAGE_PIXELS) {
         return false;
     }
     const int bits = format->BitsPerPixel;

@@ -6,6 +6,7 @@
 
 #include "FastestTime.h"
 #include "Font.h"
+#include "Level.h"
 #include "LevelEditor.h"
 #include "Options.h"
 #include "QuendrelWorld.h"
@@ -21,6 +22,7 @@ const FuzzTarget FUZZ_TARGETS[] = {
     {"font", fuzzFontImage},
     {"fastesttime", fuzzFastestTimeFile},
     {"editorlevel", fuzzEditorLevelFile},
+    {"level", fuzzLevelFile},
 };
 const int FUZZ_TARGET_COUNT = sizeof(FUZZ_TARGETS) / sizeof(FUZZ_TARGETS[0]);
 
@@ -148,4 +150,33 @@ void fuzzEditorLevelFile(const uint8_t* data, const size_t size)
         nothingOwned);
     writeInput("level.xml", nullptr, 0);
     editor->loadLevel("level.xml");
+}
+
+static Level* levelInUse = nullptr;
+
+static void dropLevel()
+{
+    delete levelInUse;
+    levelInUse = nullptr;
+}
+
+// A level that has loaded is drawn and played for a few frames, as the game would: its
+// tracks are drawn from the file's geometry and its trains set off along them.
+void fuzzLevelFile(const uint8_t* data, const size_t size)
+{
+    setUpFuzzing();
+    writeInput("../levels/fuzz.xml", data, size);
+    levelInUse = new Level(screen);
+    readInput(
+        [] {
+            levelInUse->load("../levels/", "fuzz.xml");
+            levelInUse->draw(screen);
+            levelInUse->startLevel();
+            for (int frame = 0; frame < 3; frame++) {
+                levelInUse->animate();
+                levelInUse->draw(screen);
+            }
+        },
+        nothingOwned);
+    dropLevel();
 }

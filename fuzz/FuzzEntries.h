@@ -37,5 +37,8 @@ void fuzzFontImage(const uint8_t* data, size_t size);
 void fuzzFastestTimeFile(const uint8_t* data, size_t size);
 // The level editor's own reader of level files.
 void fuzzEditorLevelFile(const uint8_t* data, size_t size);
+// The game's reader of level files (the level, its cannons and stations, their tracks,
+// trains and supplies), then a few frames of play.
+void fuzzLevelFile(const uint8_t* data, size_t size);
 
 #endif

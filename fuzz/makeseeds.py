@@ -178,6 +178,7 @@ def main():
     font()
     fastest_time()
     levels("editorlevel")
+    levels("level")
     return 0
 
 

@@ -123,9 +123,11 @@ void Level::loadCannons(const xmlDocPtr doc, const xmlNodePtr root)
         if (nodes->nodeTab[i]->type != XML_ELEMENT_NODE) {
             continue;
         }
+        // Owned before it reads, so that what a reader ending the process had built stays
+        // reachable (fuzz builds hand the failure back and delete the level).
         Cannon* const cannon = new Cannon();
-        cannon->load(doc, nodes->nodeTab[i]);
         cannons.append(cannon);
+        cannon->load(doc, nodes->nodeTab[i]);
     }
     xmlXPathFreeObject(result);
 }
@@ -144,8 +146,8 @@ void Level::loadTrainstations(const xmlDocPtr doc, const xmlNodePtr root)
             continue;
         }
         TrainStation* const station = new TrainStation();
-        station->load(doc, nodes->nodeTab[i]);
         stations.append(station);
+        station->load(doc, nodes->nodeTab[i]);
     }
     xmlXPathFreeObject(result);
 }

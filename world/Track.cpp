@@ -54,8 +54,10 @@ void Track::load(const xmlDocPtr doc, const xmlNodePtr trackElement)
     for (int i = 0; i < nodes->nodeNr; i++) {
         TrackSection* const section = newSectionFor(nodes->nodeTab[i]);
         if (section) {
-            section->load(doc, nodes->nodeTab[i]);
+            // Owned before it reads: a section whose reader ends the process stays
+            // reachable (fuzz builds hand the failure back and delete the track).
             sections.append(section);
+            section->load(doc, nodes->nodeTab[i]);
         }
     }
     xmlXPathFreeObject(children);
