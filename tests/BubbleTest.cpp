@@ -321,3 +321,26 @@ TEST_F(BubbleDrawTest, LetterBubbleTakesItsTextLiterally)
     }
     EXPECT_TRUE(ink);
 }
+
+TEST_F(BubbleDrawTest, AFlyingLetterKeepsItsGlyphOffWholePixels)
+{
+    const Uint32 white = SDL_MapRGB(testScreen()->format, 255, 255, 255);
+    const float offsets[] = {0.0f, 0.25f, 0.5f, 0.75f};
+    for (const char* letter : {"A", "W", "i"}) {
+        for (const float dx : offsets) {
+            for (const float dy : offsets) {
+                SDL_FillRect(testScreen(), nullptr, 0);
+                TextExplodingBubble b(COLOUR_GREEN, Point(160.0f + dx, 120.0f + dy));
+                b.setText(letter);
+                b.draw(testScreen());
+                bool ink = false;
+                for (int x = 150; x < 171; x++) {
+                    for (int y = 110; y < 131; y++) {
+                        ink = ink || pixel(x, y) == white;
+                    }
+                }
+                EXPECT_TRUE(ink) << letter << " at +" << dx << ",+" << dy;
+            }
+        }
+    }
+}

@@ -271,7 +271,9 @@ void TextExplodingBubble::draw(SDL_Surface* surface)
     if (!text) {
         return;
     }
-    const Rect box(position.x - halfWidth, position.y - halfHeight, position.x + halfWidth,
-                   position.y + halfHeight);
+    // The box is widened to whole pixels: the font drops a glyph that starts left of a
+    // fractional edge, and a flying letter is almost never on a whole pixel.
+    const Rect box(std::floor(position.x - halfWidth), std::floor(position.y - halfHeight),
+                   std::ceil(position.x + halfWidth), std::ceil(position.y + halfHeight));
     Theme::Instance()->drawText(FONT_MENU, box, VALIGN_CENTRE, HALIGN_CENTRE, "%s", text);
 }
