@@ -193,9 +193,9 @@ def last_stand():
     return {"theme": "frost", "title": "Last Stand",
             "cannon": cannon(5, [("SFX_SPEED", 2), ("SFX_BOMB", 2), ("SFX_RAINBOW", 2),
                                  ("SFX_COLOUR_BOMB", 1)]),
-            "trains": [train(0.65, TRACK_FROST, _corner_spiral(False), 5, 30,
+            "trains": [train(0.70, TRACK_FROST, _corner_spiral(False), 5, 32,
                              [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)]),
-                       train(0.65, TRACK_FROST_2, _corner_spiral(True), 5, 30,
+                       train(0.70, TRACK_FROST_2, _corner_spiral(True), 5, 32,
                              [("SFX_SPEED", 1), ("SFX_RAINBOW", 1)])]}
 
 
