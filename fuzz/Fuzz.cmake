@@ -4,7 +4,7 @@
 # under which Log::die hands a fatal reading error back to the fuzzer; so neither the
 # game nor the tests are built in such a folder. Run them with fuzz/run.sh.
 
-set(FUZZ_TARGET_NAMES options theme font fastesttime editorlevel level)
+set(FUZZ_TARGET_NAMES options theme font fastesttime editorlevel level game)
 
 add_library(quendrel_fuzz_entries STATIC
     ${CMAKE_SOURCE_DIR}/fuzz/FuzzEntries.cpp

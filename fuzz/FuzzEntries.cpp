@@ -6,6 +6,7 @@
 
 #include "FastestTime.h"
 #include "Font.h"
+#include "Game.h"
 #include "Level.h"
 #include "LevelEditor.h"
 #include "Options.h"
@@ -23,6 +24,7 @@ const FuzzTarget FUZZ_TARGETS[] = {
     {"fastesttime", fuzzFastestTimeFile},
     {"editorlevel", fuzzEditorLevelFile},
     {"level", fuzzLevelFile},
+    {"game", fuzzGameFile},
 };
 const int FUZZ_TARGET_COUNT = sizeof(FUZZ_TARGETS) / sizeof(FUZZ_TARGETS[0]);
 
@@ -179,4 +181,25 @@ void fuzzLevelFile(const uint8_t* data, const size_t size)
         },
         nothingOwned);
     dropLevel();
+}
+
+static Game* gameInUse = nullptr;
+
+// A game that has loaded its first level (and that level's theme) draws one frame. The
+// theme is read afresh afterwards, as an input may have named another.
+void fuzzGameFile(const uint8_t* data, const size_t size)
+{
+    setUpFuzzing();
+    writeInput("../levels/fuzz.gms", data, size);
+    gameInUse = new Game(screen);
+    readInput(
+        [] {
+            gameInUse->load("../levels/", "fuzz.gms");
+            gameInUse->draw(screen);
+        },
+        nothingOwned);
+    delete gameInUse;
+    gameInUse = nullptr;
+    Theme::Instance()->load("", "clean");
+    Theme::Instance()->load("", "default");
 }

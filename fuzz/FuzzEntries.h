@@ -40,5 +40,7 @@ void fuzzEditorLevelFile(const uint8_t* data, size_t size);
 // The game's reader of level files (the level, its cannons and stations, their tracks,
 // trains and supplies), then a few frames of play.
 void fuzzLevelFile(const uint8_t* data, size_t size);
+// The game file's reader, which then loads the first level it names, and one frame.
+void fuzzGameFile(const uint8_t* data, size_t size);
 
 #endif

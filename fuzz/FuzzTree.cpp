@@ -199,6 +199,20 @@ static void makeEditorFaces()
     }
 }
 
+// The level every game file of the seeds names: one cannon, one short track.
+static void makeLevels()
+{
+    writeText("levels/one.xml",
+              "<level>\n<cannons>\n<cannon pos=\"160,214\" bulletreloadtime=\"500\" "
+              "bulletspeed=\"8\">\n<bullets random=\"1\" colour-num=\"3\"/>\n</cannon>\n"
+              "</cannons>\n<trainstations>\n<train speed=\"0.5\">\n"
+              "<track colour=\"#A8BCF0\">\n<line startpos=\"24,204\" endpos=\"24,54\"/>\n"
+              "<arc startpos=\"24,54\" endpos=\"58,20\" centre=\"58,54\" "
+              "rotation=\"clockwise\"/>\n</track>\n"
+              "<carriages random=\"1\" colour-num=\"3\" carriage-num=\"20\"/>\n</train>\n"
+              "</trainstations>\n</level>\n");
+}
+
 void setUpFuzzing()
 {
     if (!treeRoot.empty()) {
@@ -226,6 +240,7 @@ void setUpFuzzing()
     startMediaLayer();
     makeThemes();
     makeEditorFaces();
+    makeLevels();
     // The first theme read also sets up the XML library's own lasting state.
     Theme::Instance()->initialise(screen);
     Theme::Instance()->load("", "default");

@@ -172,6 +172,21 @@ def levels(target):
     write(target, "notrain.xml", '<level><cannons><cannon pos="1,2"/></cannons></level>')
 
 
+def games():
+    write("game", "two.gms", """<?xml version="1.0" encoding="UTF-8"?>
+<game>
+  <level src="one.xml" theme="default"/>
+  <!-- a second level -->
+  <level src="one.xml"/>
+  <other src="x"/>
+</game>
+""")
+    write("game", "notheme.gms", '<game><level src="one.xml" theme=""/></game>')
+    write("game", "missing.gms", '<game><level src="none.xml" theme="default"/></game>')
+    write("game", "clean.gms", '<game><level src="one.xml" theme="clean"/></game>')
+    write("game", "nolevel.gms", '<game><levels/></game>')
+
+
 def main():
     options()
     theme()
@@ -179,6 +194,7 @@ def main():
     fastest_time()
     levels("editorlevel")
     levels("level")
+    games()
     return 0
 
 

@@ -7,10 +7,11 @@
 #
 # QUENDREL_FUZZ_BUILD names another build folder (default build-fuzz/).
 #
-# Targets: options theme font fastesttime editorlevel level (all by default). New inputs
-# the fuzzers find go to build-fuzz/corpus/TARGET/, crashes to build-fuzz/artifacts/TARGET/,
-# and each run's output to build-fuzz/logs/TARGET.log. An input that once failed and has
-# been mended is kept in fuzz/corpus/TARGET/, where the normal test run replays it as well.
+# Targets: options theme font fastesttime editorlevel level game (all by default). New
+# inputs the fuzzers find go to build-fuzz/corpus/TARGET/, crashes to
+# build-fuzz/artifacts/TARGET/, and each run's output to build-fuzz/logs/TARGET.log. An
+# input that once failed and has been mended is kept in fuzz/corpus/TARGET/, where the
+# normal test run replays it as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,7 +25,7 @@ while [ $# -gt 0 ]; do
     *) targets+=("$1"); shift ;;
     esac
 done
-[ ${#targets[@]} -gt 0 ] || targets=(options theme font fastesttime editorlevel level)
+[ ${#targets[@]} -gt 0 ] || targets=(options theme font fastesttime editorlevel level game)
 
 # Absolute paths: the targets work in a temporary tree of their own.
 command -v clang++ >/dev/null || { echo "fuzz/run.sh needs clang++ (and libFuzzer)"; exit 1; }

@@ -1,0 +1,1 @@
+<game><level src="one.xml" theme="clean"/></game>

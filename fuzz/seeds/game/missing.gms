@@ -1,0 +1,1 @@
+<game><level src="none.xml" theme="default"/></game>
