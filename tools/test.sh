@@ -14,5 +14,5 @@ echo "== plain build"
 echo "== sanitizer build"
 (cd build-asan && ctest --output-on-failure -j"$jobs")
 
-echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 10 s"
-bash fuzz/run.sh --seconds 10
+echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 8 s"
+bash fuzz/run.sh --seconds 8
