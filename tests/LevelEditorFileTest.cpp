@@ -6,8 +6,13 @@
 #include <cstdio>
 #include <string>
 
+#include "Bubble.h"
+#include "Bullet.h"
 #include "EditorFixture.h"
+#include "GP2X.h"
+#include "Handheld.h"
 #include "Label.h"
+#include "Level.h"
 
 using editorfixture::EditorProbe;
 using editorfixture::EditorTest;
@@ -472,4 +477,44 @@ TEST_F(EditorFileTest, CannonDefaultsWhenItsItemsAreMissing)
         EXPECT_EQ(windowTexts(editor).substr(20, std::string(c.window).size()), c.window);
         EXPECT_NE(log().find(c.warning), std::string::npos);
     }
+}
+
+// The game reads what the editor wrote and plays it: the cannon stands on the screen and
+// its bullets fly up it.
+TEST_F(EditorFileTest, ALevelSavedByTheEditorPlaysInTheGame)
+{
+    editor->addLine();
+    editor->addLine();
+    const Point points[] = {Point(10, 10), Point(10, 120), Point(60, 120)};
+    editor->clickAt(points, 3);
+    editor->addArc();
+    editor->mouseDown(100, 120);
+    editor->saveLevel("../levels/drawn.xml");
+    winman->reset();
+
+    Level* const level = new Level(surface);
+    level->load("../levels/", "drawn.xml");
+    winman->push(level);
+    ASSERT_EQ(level->getCannonCount(), 1);
+    ASSERT_EQ(level->getStationCount(), 1);
+    level->startLevel();
+    GP2X_MouseOff();
+    Handheld::pressButton(Handheld::BUTTON_X);
+    runFrames(1);
+    Handheld::releaseButton(Handheld::BUTTON_X);
+    ASSERT_EQ(level->getBulletCount(), 1);
+    Point previous = level->getBullet(0)->bubble->getPosition();
+    EXPECT_NEAR(previous.x, 160.0f, 12.0f);
+    EXPECT_GT(previous.y, 180.0f);
+    for (int frame = 0; frame < 5; frame++) {
+        runFrames(1);
+        ASSERT_EQ(level->getBulletCount(), 1);
+        const Point now = level->getBullet(0)->bubble->getPosition();
+        EXPECT_LT(now.y, previous.y - 5.0f);
+        EXPECT_GT(now.y, 0.0f);
+        previous = now;
+    }
+    EXPECT_EQ(level->getState(), LEVEL_PLAYING);
+    runFrames(30);
+    EXPECT_EQ(level->getBulletCount(), 0);
 }
