@@ -1,8 +1,13 @@
 #include "FuzzDeath.h"
 
+#include <dlfcn.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <libxml/xmlerror.h>
 #include <libxml/xmlmemory.h>
+#include <libxml/xpath.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
@@ -13,53 +18,143 @@ void quendrelFuzzDie(int status);
 static bool inputRunning = false;
 static unsigned inputNumber = 0;
 
-// Every live block of the XML library and the input that allocated it (0: set-up).
-static std::unordered_map<void*, unsigned>& liveXmlBlocks()
+// What the game holds of the XML library's making, each with the input that got it: only
+// these are released after a death, through the library's own functions, so that nothing
+// the library keeps for itself (catalogs, error records) is ever touched.
+typedef std::unordered_map<void*, unsigned> Held;
+
+static Held& heldDocuments()
 {
-    static std::unordered_map<void*, unsigned>* const blocks =
-        new std::unordered_map<void*, unsigned>();
-    return *blocks;
+    static Held* const held = new Held();
+    return *held;
 }
 
-static void* trackedMalloc(const size_t size)
+static Held& heldResults()
 {
-    void* const block = std::malloc(size);
-    if (block) {
-        liveXmlBlocks()[block] = inputNumber;
-    }
-    return block;
+    static Held* const held = new Held();
+    return *held;
 }
 
-static void* trackedRealloc(void* block, const size_t size)
+static Held& heldContexts()
 {
-    void* const moved = std::realloc(block, size);
-    if (!moved) {
-        return nullptr;
-    }
-    unsigned owner = inputNumber;
-    if (block) {
-        const auto found = liveXmlBlocks().find(block);
-        if (found != liveXmlBlocks().end()) {
-            owner = found->second;
-            liveXmlBlocks().erase(found);
-        }
-    }
-    liveXmlBlocks()[moved] = owner;
-    return moved;
+    static Held* const held = new Held();
+    return *held;
 }
 
-static void trackedFree(void* block)
+static Held& heldTexts()
 {
-    if (block) {
-        liveXmlBlocks().erase(block);
+    static Held* const held = new Held();
+    return *held;
+}
+
+static void hold(Held& held, void* object)
+{
+    if (object) {
+        held[object] = inputNumber;
     }
+}
+
+static void release(Held& held, void* object)
+{
+    if (object) {
+        held.erase(object);
+    }
+}
+
+// The library's own function of that name, behind the one defined here.
+template <class Function>
+static Function real(const char* name)
+{
+    void* const found = dlsym(RTLD_NEXT, name);
+    if (!found) {
+        std::fprintf(stderr, "no %s in the XML library\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<Function>(found);
+}
+
+typedef xmlDocPtr (*ReadFile)(const char*, const char*, int);
+typedef xmlDocPtr (*NewDoc)(const xmlChar*);
+typedef void (*FreeDoc)(xmlDocPtr);
+typedef xmlXPathObjectPtr (*EvalExpression)(const xmlChar*, xmlXPathContextPtr);
+typedef void (*FreeObject)(xmlXPathObjectPtr);
+typedef xmlXPathContextPtr (*NewContext)(xmlDocPtr);
+typedef void (*FreeContext)(xmlXPathContextPtr);
+typedef xmlChar* (*GetProp)(const xmlNode*, const xmlChar*);
+
+extern "C" xmlDocPtr xmlReadFile(const char* url, const char* encoding, int options)
+{
+    static const ReadFile next = real<ReadFile>("xmlReadFile");
+    const xmlDocPtr doc = next(url, encoding, options);
+    hold(heldDocuments(), doc);
+    return doc;
+}
+
+extern "C" xmlDocPtr xmlNewDoc(const xmlChar* version)
+{
+    static const NewDoc next = real<NewDoc>("xmlNewDoc");
+    const xmlDocPtr doc = next(version);
+    hold(heldDocuments(), doc);
+    return doc;
+}
+
+extern "C" void xmlFreeDoc(xmlDocPtr doc)
+{
+    static const FreeDoc next = real<FreeDoc>("xmlFreeDoc");
+    release(heldDocuments(), doc);
+    next(doc);
+}
+
+extern "C" xmlXPathObjectPtr xmlXPathEvalExpression(const xmlChar* expression,
+                                                    xmlXPathContextPtr context)
+{
+    static const EvalExpression next = real<EvalExpression>("xmlXPathEvalExpression");
+    const xmlXPathObjectPtr result = next(expression, context);
+    hold(heldResults(), result);
+    return result;
+}
+
+extern "C" void xmlXPathFreeObject(xmlXPathObjectPtr result)
+{
+    static const FreeObject next = real<FreeObject>("xmlXPathFreeObject");
+    release(heldResults(), result);
+    next(result);
+}
+
+extern "C" xmlXPathContextPtr xmlXPathNewContext(xmlDocPtr doc)
+{
+    static const NewContext next = real<NewContext>("xmlXPathNewContext");
+    const xmlXPathContextPtr context = next(doc);
+    hold(heldContexts(), context);
+    return context;
+}
+
+extern "C" void xmlXPathFreeContext(xmlXPathContextPtr context)
+{
+    static const FreeContext next = real<FreeContext>("xmlXPathFreeContext");
+    release(heldContexts(), context);
+    next(context);
+}
+
+extern "C" xmlChar* xmlGetProp(const xmlNode* node, const xmlChar* name)
+{
+    static const GetProp next = real<GetProp>("xmlGetProp");
+    xmlChar* const text = next(node, name);
+    hold(heldTexts(), text);
+    return text;
+}
+
+// The game frees attribute texts with xmlFree, which is the library's free function.
+static void freeBlock(void* block)
+{
+    release(heldTexts(), block);
     std::free(block);
 }
 
-static char* trackedStrdup(const char* text)
+static char* duplicateBlock(const char* text)
 {
     const size_t size = std::strlen(text) + 1;
-    char* const copy = static_cast<char*>(trackedMalloc(size));
+    char* const copy = static_cast<char*>(std::malloc(size));
     if (copy) {
         std::memcpy(copy, text, size);
     }
@@ -68,7 +163,7 @@ static char* trackedStrdup(const char* text)
 
 void trackXmlMemory()
 {
-    xmlMemSetup(trackedFree, trackedMalloc, trackedRealloc, trackedStrdup);
+    xmlMemSetup(freeBlock, std::malloc, std::realloc, duplicateBlock);
 }
 
 void beginFuzzInput()
@@ -82,20 +177,32 @@ void endFuzzInput()
     inputRunning = false;
 }
 
-void sweepDeadInput()
+// Everything of the held kind that this input got and still holds, released with free.
+template <class Free>
+static void releaseInput(Held& held, Free free)
 {
-    // The library's record of its last error holds texts of this input: let the library
-    // drop them itself so that it never frees them a second time.
-    xmlResetLastError();
-    std::unordered_map<void*, unsigned>& blocks = liveXmlBlocks();
-    for (auto it = blocks.begin(); it != blocks.end();) {
+    for (auto it = held.begin(); it != held.end();) {
         if (it->second == inputNumber) {
-            std::free(it->first);
-            it = blocks.erase(it);
+            void* const object = it->first;
+            it = held.erase(it);
+            free(object);
         } else {
             ++it;
         }
     }
+}
+
+void sweepDeadInput()
+{
+    releaseInput(heldResults(), [](void* result) {
+        real<FreeObject>("xmlXPathFreeObject")(static_cast<xmlXPathObjectPtr>(result));
+    });
+    releaseInput(heldContexts(), [](void* context) {
+        real<FreeContext>("xmlXPathFreeContext")(static_cast<xmlXPathContextPtr>(context));
+    });
+    releaseInput(heldTexts(), [](void* text) { std::free(text); });
+    releaseInput(heldDocuments(),
+                 [](void* doc) { real<FreeDoc>("xmlFreeDoc")(static_cast<xmlDocPtr>(doc)); });
 }
 
 void quendrelFuzzDie(const int status)

@@ -6,20 +6,22 @@
 // input, which catches it and carries on with the next input.
 //
 // The reader that died may have had XML documents, XPath results and attribute texts in
-// hand; the library's allocations are tracked per input so that the entry can release
-// those left behind by a death (sweepDeadInput). Everything else a reader builds must be
-// reachable from the object the entry owns, which the entry deletes after the death.
+// hand. The harness stands in for the XML library's functions that make them (a fuzz
+// binary's own definitions take precedence over the shared library's) and records what
+// each input got, so that the entry can release what a death left behind
+// (sweepDeadInput). Everything else a reader builds must be reachable from the object the
+// entry owns, which the entry deletes after the death.
 
 struct FuzzDeath {
     int status;
 };
 
-// Routes the XML library's allocations through the tracker; before its first use.
+// Lets the harness see the game free attribute texts; before the library's first use.
 void trackXmlMemory();
 // Brackets one input: deaths inside throw, deaths outside end the process as usual.
 void beginFuzzInput();
 void endFuzzInput();
-// Frees what the XML library allocated during this input and still holds.
+// Releases the documents, XPath results and texts this input got and still holds.
 void sweepDeadInput();
 
 #endif

@@ -1,0 +1,1 @@
+<game><level src="none.xcleanml" eetmh="default"/></game>
