@@ -323,7 +323,9 @@ SDL_Surface* Theme::loadTransparentBitmap(const char* path)
     if (image->w > 0 && image->h > 0 && SDL_LockSurface(image) == 0) {
         const Uint32 key = getPixel(image, 0, 0);
         SDL_UnlockSurface(image);
-        keyed = SDL_SetColorKey(image, SDL_SRCCOLORKEY, key) == 0;
+        // Run-length coded, the blits of every frame skip the transparent runs; only a
+        // rotation reads the pixels again, and it locks the image first.
+        keyed = SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, key) == 0;
     }
     if (!keyed) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,

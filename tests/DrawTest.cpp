@@ -3,6 +3,7 @@
 #include <cmath>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "FixtureMedia.h"
 #include "General.h"
@@ -315,6 +316,49 @@ TEST_F(PlacedGraphics, RotatedGraphicsComeFromTheCache)
     EXPECT_EQ(getPixel(target, 51, 61), red);
     Theme::Instance()->drawSurface(GFX_CANNON, Point(50, 50), static_cast<float>(M_PI / 2));
     EXPECT_EQ(Theme::Instance()->getRotatedCacheCount(), afterDraw);
+}
+
+// The graphic drawn plain, cut by the edges and turned (a rotation reads the pixels of a
+// run-length coded image), over a pattern in which no two neighbours match; every pixel.
+static std::vector<Uint32> placedOverPattern(SDL_Surface* target)
+{
+    for (int y = 0; y < target->h; y++) {
+        for (int x = 0; x < target->w; x++) {
+            putPixel(target, x, y, static_cast<Uint32>((x * 7 + y * 131) & 0xffff));
+        }
+    }
+    Theme* const theme = Theme::Instance();
+    theme->drawSurface(GFX_CANNON, Point(50, 50), 0.0f);
+    theme->drawSurface(GFX_CANNON, Point(-5, -6), 0.0f);
+    theme->drawSurface(GFX_CANNON, Point(193, 194), 0.0f);
+    theme->drawSurface(GFX_CANNON, Point(100, 100), 1.0f);
+    theme->drawSurface(GFX_CANNON, Point(120, 20), 0.0f);
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < target->h; y++) {
+        for (int x = 0; x < target->w; x++) {
+            pixels.push_back(getPixel(target, x, y));
+        }
+    }
+    return pixels;
+}
+
+TEST_F(PlacedGraphics, RunLengthGraphicsLandTheSamePixelsAsPlainKeyedCopies)
+{
+    const std::vector<Uint32> coded = placedOverPattern(target);
+    SDL_Surface* const graphic = Theme::Instance()->getGraphic(GFX_CANNON);
+    SDL_Surface* const turned = Theme::Instance()->getRotatedGraphic(GFX_CANNON, 1.0f, graphic);
+    for (SDL_Surface* const image : {graphic, turned}) {
+        EXPECT_TRUE(image->flags & SDL_RLEACCEL);
+        // The same key without the code: a plain keyed copy, pixel by pixel.
+        SDL_SetColorKey(image, SDL_SRCCOLORKEY, image->format->colorkey);
+    }
+    const std::vector<Uint32> plain = placedOverPattern(target);
+    ASSERT_EQ(plain.size(), coded.size());
+    int differing = 0;
+    for (size_t i = 0; i < plain.size(); i++) {
+        differing += plain[i] == coded[i] ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
 }
 
 TEST_F(PlacedGraphics, TheRotatedOffsetKeepsOnlyTheLengthPointingDownTheImage)

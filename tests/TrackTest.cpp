@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "General.h"
 #include "ReadingSupport.h"
@@ -250,4 +251,65 @@ TEST(Track, DrawsATrackOfAllThreeKindsOnTheScreen)
         const std::string path = std::string(folder) + "/track.bmp";
         SDL_SaveBMP(screen, path.c_str());
     }
+}
+
+// Arcs cut by the top, right and bottom edges, beside the picture track's left one.
+static const char* const EDGE_TRACK =
+    "<track colour=\"#40D0FF\">"
+    "<arc startpos=\"305,10\" endpos=\"325,10\" centre=\"315,10\" rotation=\"clockwise\"/>"
+    "<arc startpos=\"150,235\" endpos=\"170,235\" centre=\"160,235\" rotation=\"clockwise\"/>"
+    "<spiral startpos=\"300,200\" endpos=\"254,200\" centre=\"250,200\" rotation=\"clockwise\"/>"
+    "</track>";
+
+// Every pixel of the screen, after the tracks were drawn over a pattern in which no two
+// neighbours match, so that a pixel copied or skipped wrongly shows.
+static std::vector<Uint32> drawnOverPattern(SDL_Surface* screen, Track* const* tracks, int n)
+{
+    for (int y = 0; y < screen->h; y++) {
+        for (int x = 0; x < screen->w; x++) {
+            putPixel(screen, x, y, static_cast<Uint32>((x * 7 + y * 131) & 0xffff));
+        }
+    }
+    for (int i = 0; i < n; i++) {
+        tracks[i]->draw(screen);
+    }
+    std::vector<Uint32> pixels;
+    for (int y = 0; y < screen->h; y++) {
+        for (int x = 0; x < screen->w; x++) {
+            pixels.push_back(getPixel(screen, x, y));
+        }
+    }
+    return pixels;
+}
+
+TEST(Track, RunLengthDrawingsLandTheSamePixelsAsPlainKeyedCopies)
+{
+    SDL_Surface* const screen = testScreen();
+    Track picture;
+    Track edges;
+    Track* const tracks[] = {&picture, &edges};
+    const char* const texts[] = {PICTURE_TRACK, EDGE_TRACK};
+    for (int i = 0; i < 2; i++) {
+        const xmlDocPtr doc = parseXml(texts[i]);
+        tracks[i]->load(doc, rootOf(doc));
+        xmlFreeDoc(doc);
+    }
+    drawnOverPattern(screen, tracks, 2); // makes the drawings and their run-length codes
+    const std::vector<Uint32> coded = drawnOverPattern(screen, tracks, 2);
+    for (Track* const track : tracks) {
+        for (ListNode<TrackSection*>* node = track->sections.head; node; node = node->next) {
+            SDL_Surface* const drawing = node->data->cachedSurface;
+            ASSERT_NE(drawing, nullptr);
+            EXPECT_TRUE(drawing->flags & SDL_RLEACCEL) << node->data->sectionType;
+            // The same key without the code: a plain keyed copy, pixel by pixel.
+            SDL_SetColorKey(drawing, SDL_SRCCOLORKEY, drawing->format->colorkey);
+        }
+    }
+    const std::vector<Uint32> plain = drawnOverPattern(screen, tracks, 2);
+    ASSERT_EQ(plain.size(), coded.size());
+    int differing = 0;
+    for (size_t i = 0; i < plain.size(); i++) {
+        differing += plain[i] == coded[i] ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
 }

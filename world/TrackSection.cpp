@@ -165,7 +165,9 @@ bool TrackSection::makeCachedSurface(SDL_Surface* dest, const int width, const i
 
 void TrackSection::keyCachedSurface(const char* failure)
 {
-    if (SDL_SetColorKey(cachedSurface, SDL_SRCCOLORKEY, drawnKey) != 0) {
+    // A drawing is mostly see-through and copied every frame: run-length coded, a copy
+    // skips the transparent runs instead of testing every pixel.
+    if (SDL_SetColorKey(cachedSurface, SDL_SRCCOLORKEY | SDL_RLEACCEL, drawnKey) != 0) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "%s", failure);
     }
 }
