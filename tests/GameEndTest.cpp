@@ -179,7 +179,10 @@ TEST_F(GameEndTest, EachMessageStandsThreeSecondsThenBurstsAndTheNextFollows)
     advanceFakeClock(1);
     runFrame();
     EXPECT_EQ(end->letterCount(), 15);
-    EXPECT_NE(end->firstLetter().x, still.x);
+    // A letter may burst straight up or down, so it is the distance that must grow.
+    const float dx = end->firstLetter().x - still.x;
+    const float dy = end->firstLetter().y - still.y;
+    EXPECT_GE(dx * dx + dy * dy, 9.0f * 9.0f);
     int frames = 0;
     while (end->letterTexts() != "Leveltrip.gmsCompleted" && frames < 300) {
         ASSERT_TRUE(end->letterCount() > 0);
