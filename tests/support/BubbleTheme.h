@@ -2,11 +2,9 @@
 #define QUENDREL_BUBBLETHEME_H
 
 #include <SDL/SDL.h>
-#include <libxml/tree.h>
-
-#include <string>
 
 #include "Types.h"
+#include "XmlText.h"
 
 // A tiny theme for the game world's tests, made once per test process in its own folder:
 // every bubble graphic a 13x13 disc of its own colour, a font with a glyph for every
@@ -18,20 +16,5 @@ Uint32 bubbleGraphicColour(GfxRes res);
 // How many mixer channels are playing the theme's sound res now.
 int soundsPlaying(SndRes res);
 void stopSounds();
-
-// A parsed document that frees itself; root() is its root element.
-class XmlSnippet {
-public:
-    explicit XmlSnippet(const std::string& text);
-    ~XmlSnippet();
-    XmlSnippet(const XmlSnippet&) = delete;
-    XmlSnippet& operator=(const XmlSnippet&) = delete;
-
-    xmlDocPtr doc() const { return document; }
-    xmlNodePtr root() const { return xmlDocGetRootElement(document); }
-
-private:
-    xmlDocPtr document;
-};
 
 #endif

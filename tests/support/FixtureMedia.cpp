@@ -1,24 +1,42 @@
 #include "FixtureMedia.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <fstream>
 
-static const char* const GRAPHIC_IDS[] = {
+const char* const FIXTURE_GRAPHIC_IDS[GFX_COUNT] = {
     "GFX_BUBBLE_RED", "GFX_BUBBLE_ORANGE", "GFX_BUBBLE_GREEN", "GFX_BUBBLE_BLUE",
     "GFX_BUBBLE_YELLOW", "GFX_BUBBLE_BOMB", "GFX_BUBBLE_COLOURBOMB", "GFX_BUBBLE_SPEED",
     "GFX_CANNON", "GFX_BACKGROUND", "GFX_HUD"};
-static const char* const FONT_IDS[] = {"FONT_DEFAULT_LARGE", "FONT_DEFAULT",
-                                       "FONT_DEFAULT_SMALL", "FONT_SCORE",
-                                       "FONT_MENU", "FONT_BUTTON", "FONT_DIALOG"};
-static const char* const SOUND_IDS[] = {"SND_FIREBULLET", "SND_CANNONMOVE", "SND_CANNONRELOAD",
-                                        "SND_REMOVEDGROUP", "SND_GAMEOVER", "SND_GAMEWON",
-                                        "SND_BOMB", "SND_COLOURBOMB", "SND_CLICK"};
+const char* const FIXTURE_FONT_IDS[FONT_COUNT] = {"FONT_DEFAULT_LARGE", "FONT_DEFAULT",
+                                                  "FONT_DEFAULT_SMALL", "FONT_SCORE",
+                                                  "FONT_MENU", "FONT_BUTTON", "FONT_DIALOG"};
+const char* const FIXTURE_SOUND_IDS[SND_COUNT] = {
+    "SND_FIREBULLET", "SND_CANNONMOVE", "SND_CANNONRELOAD", "SND_REMOVEDGROUP", "SND_GAMEOVER",
+    "SND_GAMEWON", "SND_BOMB", "SND_COLOURBOMB", "SND_CLICK"};
 
-SDL_Surface* blankImage(const int width, const int height)
+static const Rgb WHITE = {255, 255, 255};
+static const Rgb MAGENTA = {255, 0, 255};
+
+SDL_Surface* filledImage(const int width, const int height, const Rgb colour)
 {
     SDL_Surface* const image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000ff,
                                                     0x00ff00, 0xff0000, 0);
-    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, 255, 255, 255));
+    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, colour.r, colour.g, colour.b));
     return image;
+}
+
+SDL_Surface* blankImage(const int width, const int height)
+{
+    return filledImage(width, height, WHITE);
+}
+
+void fillArea(SDL_Surface* image, const int x, const int y, const int w, const int h,
+              const Rgb colour)
+{
+    SDL_Rect area = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
+                     static_cast<Uint16>(h)};
+    SDL_FillRect(image, &area, SDL_MapRGB(image->format, colour.r, colour.g, colour.b));
 }
 
 void saveImage(const std::string& path, SDL_Surface* image)
@@ -28,13 +46,74 @@ void saveImage(const std::string& path, SDL_Surface* image)
     }
 }
 
+static void saveAndFree(const std::string& path, SDL_Surface* image)
+{
+    saveImage(path, image);
+    SDL_FreeSurface(image);
+}
+
 void saveSolidImage(const std::string& path, const int width, const int height, const Uint8 r,
                     const Uint8 g, const Uint8 b)
 {
-    SDL_Surface* const image = blankImage(width, height);
-    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, r, g, b));
-    saveImage(path, image);
-    SDL_FreeSurface(image);
+    saveAndFree(path, filledImage(width, height, {r, g, b}));
+}
+
+void saveFramedPicture(const std::string& path, const int width, const int height,
+                       const Rgb colour)
+{
+    SDL_Surface* const image = filledImage(width, height, MAGENTA);
+    fillArea(image, 2, 2, width > 4 ? width - 4 : width, height > 4 ? height - 4 : height,
+             colour);
+    saveAndFree(path, image);
+}
+
+SDL_Surface* discImage(const int side, const double radius, const Rgb background,
+                       const std::function<Rgb(int dx, int dy, double d)>& paint)
+{
+    SDL_Surface* const image = filledImage(side, side, background);
+    const int centre = side / 2;
+    for (int y = 0; y < side; y++) {
+        for (int x = 0; x < side; x++) {
+            const double d = std::hypot(x - centre, y - centre);
+            if (d <= radius) {
+                fillArea(image, x, y, 1, 1, paint(x - centre, y - centre, d));
+            }
+        }
+    }
+    return image;
+}
+
+SDL_Surface* fontImage(const int height, const Rgb background,
+                       const std::function<int(int n)>& widthOf,
+                       const std::function<void(SDL_Surface*, int n, const SDL_Rect&)>& paint)
+{
+    int width = 1;
+    for (int n = 0; n < FIXTURE_GLYPHS; n++) {
+        width += widthOf(n) + 1;
+    }
+    SDL_Surface* const image = filledImage(width, height, background);
+    int x = 1;
+    for (int n = 0; n < FIXTURE_GLYPHS; n++) {
+        const SDL_Rect box = {static_cast<Sint16>(x), 0, static_cast<Uint16>(widthOf(n)),
+                              static_cast<Uint16>(height)};
+        paint(image, n, box);
+        x += box.w + 1;
+    }
+    return image;
+}
+
+void saveBlockFont(const std::string& path, const int glyphWidth, const int height,
+                   const BlockStyle style)
+{
+    const bool hollow = style == BLOCK_HOLLOW && glyphWidth > 2 && height > 2;
+    saveAndFree(path, fontImage(height, MAGENTA, [glyphWidth](int) { return glyphWidth; },
+                                [hollow](SDL_Surface* image, int, const SDL_Rect& box) {
+                                    fillArea(image, box.x, box.y, box.w, box.h, WHITE);
+                                    if (hollow) {
+                                        fillArea(image, box.x + 1, box.y + 1, box.w - 2,
+                                                 box.h - 2, MAGENTA);
+                                    }
+                                }));
 }
 
 void fixtureGlyphColour(const int n, Uint8* r, Uint8* g, Uint8* b)
@@ -60,78 +139,130 @@ int fixtureGlyphX(const int n)
 
 void saveFixtureFont(const std::string& path)
 {
-    const int glyphs = 94;
-    SDL_Surface* const image =
-        blankImage(fixtureGlyphX(glyphs - 1) + fixtureGlyphWidth(glyphs - 1) + 1,
-                   FIXTURE_FONT_HEIGHT);
-    for (int n = 0; n < glyphs; n++) {
-        Uint8 r;
-        Uint8 g;
-        Uint8 b;
-        fixtureGlyphColour(n, &r, &g, &b);
-        SDL_Rect run = {static_cast<Sint16>(fixtureGlyphX(n)), 0,
-                        static_cast<Uint16>(fixtureGlyphWidth(n)), FIXTURE_FONT_HEIGHT};
-        SDL_FillRect(image, &run, SDL_MapRGB(image->format, r, g, b));
-    }
-    saveImage(path, image);
-    SDL_FreeSurface(image);
+    saveAndFree(path, fontImage(FIXTURE_FONT_HEIGHT, WHITE, fixtureGlyphWidth,
+                                [](SDL_Surface* image, int n, const SDL_Rect& box) {
+                                    Rgb colour;
+                                    fixtureGlyphColour(n, &colour.r, &colour.g, &colour.b);
+                                    fillArea(image, box.x, box.y, box.w, box.h, colour);
+                                }));
 }
 
-static void putLittleEndian(std::string& out, const unsigned value, const int bytes)
+void appendLittleEndian(std::string& out, const uint32_t value, const int bytes)
 {
     for (int i = 0; i < bytes; i++) {
         out += static_cast<char>((value >> (8 * i)) & 0xff);
     }
 }
 
-std::string wavBytes(const int frames, const int amplitude)
+std::string wavBytes(const int frames, const int amplitude, const int halfPeriod)
 {
-    const unsigned dataSize = static_cast<unsigned>(frames) * 2;
+    const uint32_t dataSize = static_cast<uint32_t>(frames) * 2;
     std::string out = "RIFF";
-    putLittleEndian(out, 36 + dataSize, 4);
+    appendLittleEndian(out, 36 + dataSize, 4);
     out += "WAVEfmt ";
-    putLittleEndian(out, 16, 4);
-    putLittleEndian(out, 1, 2);         // PCM
-    putLittleEndian(out, 1, 2);         // mono
-    putLittleEndian(out, 22050, 4);     // rate
-    putLittleEndian(out, 22050 * 2, 4); // bytes per second
-    putLittleEndian(out, 2, 2);         // block
-    putLittleEndian(out, 16, 2);        // bits
+    appendLittleEndian(out, 16, 4);
+    appendLittleEndian(out, 1, 2);         // PCM
+    appendLittleEndian(out, 1, 2);         // mono
+    appendLittleEndian(out, 22050, 4);     // rate
+    appendLittleEndian(out, 22050 * 2, 4); // bytes per second
+    appendLittleEndian(out, 2, 2);         // block
+    appendLittleEndian(out, 16, 2);        // bits
     out += "data";
-    putLittleEndian(out, dataSize, 4);
+    appendLittleEndian(out, dataSize, 4);
     for (int i = 0; i < frames; i++) {
-        const int sample = (i / 25) % 2 == 0 ? amplitude : -amplitude;
-        putLittleEndian(out, static_cast<unsigned>(sample) & 0xffff, 2);
+        const int sample = (i / halfPeriod) % 2 == 0 ? amplitude : -amplitude;
+        appendLittleEndian(out, static_cast<uint32_t>(sample) & 0xffff, 2);
     }
     return out;
 }
 
+FixtureTheme::FixtureTheme(const TempTree& tree, const std::string& name)
+    : FixtureTheme(tree.path("themes/" + name))
+{
+}
+
+FixtureTheme::FixtureTheme(const std::string& themeFolder) : folder(themeFolder)
+{
+    makeFolders(folder);
+}
+
+void FixtureTheme::image(const std::string& name, SDL_Surface* picture) const
+{
+    saveAndFree(path(name), picture);
+}
+
+void FixtureTheme::file(const std::string& name, const std::string& bytes) const
+{
+    std::ofstream out(path(name), std::ios::binary);
+    out << bytes;
+}
+
+static std::string entry(const char* element, const char* id, const std::string& file)
+{
+    return std::string("<") + element + " id=\"" + id + "\" src=\"" + file + "\"/>";
+}
+
+void FixtureTheme::graphic(const char* id, const std::string& file)
+{
+    graphics += entry("graphic", id, file);
+}
+
+void FixtureTheme::font(const char* id, const std::string& file)
+{
+    fonts += entry("font", id, file);
+}
+
+void FixtureTheme::sound(const char* id, const std::string& file)
+{
+    sounds += entry("sound", id, file);
+}
+
+void FixtureTheme::track(const std::string& file)
+{
+    music += "<track src=\"" + file + "\"/>";
+}
+
+void FixtureTheme::allFonts(const std::string& file)
+{
+    for (const char* id : FIXTURE_FONT_IDS) {
+        font(id, file);
+    }
+}
+
+void FixtureTheme::allSounds(const std::string& file)
+{
+    for (const char* id : FIXTURE_SOUND_IDS) {
+        sound(id, file);
+    }
+}
+
+void FixtureTheme::save() const
+{
+    file("theme.xml", "<theme><graphics>" + graphics + "</graphics><fonts>" + fonts
+                          + "</fonts><sounds>" + sounds + "</sounds><music>" + music
+                          + "</music></theme>");
+}
+
 void writeCompleteTheme(const TempTree& tree, const std::string& name)
 {
-    const std::string folder = "themes/" + name + "/";
-    std::string xml = "<theme><graphics>";
-    for (int i = 0; i < 11; i++) {
-        const std::string file = std::string(GRAPHIC_IDS[i]) + ".bmp";
-        xml += "<graphic id=\"" + std::string(GRAPHIC_IDS[i]) + "\" src=\"" + file + "\"/>";
+    FixtureTheme theme(tree, name);
+    for (int i = 0; i < GFX_COUNT; i++) {
+        const std::string file = std::string(FIXTURE_GRAPHIC_IDS[i]) + ".bmp";
         SDL_Surface* const image = blankImage(13, 13);
-        SDL_Rect inner = {3, 3, 7, 7};
-        SDL_FillRect(image, &inner, SDL_MapRGB(image->format, 0, 0, static_cast<Uint8>(8 * i)));
-        tree.write(folder + file, "");
-        saveImage(tree.path(folder + file), image);
-        SDL_FreeSurface(image);
+        fillArea(image, 3, 3, 7, 7, {0, 0, static_cast<Uint8>(8 * i)});
+        theme.image(file, image);
+        theme.graphic(FIXTURE_GRAPHIC_IDS[i], file);
     }
-    xml += "</graphics><fonts>";
-    for (const char* id : FONT_IDS) {
-        xml += "<font id=\"" + std::string(id) + "\" src=\"font.bmp\"/>";
+    saveFixtureFont(theme.path("font.bmp"));
+    theme.allFonts("font.bmp");
+    for (const char* id : FIXTURE_SOUND_IDS) {
+        const std::string file = std::string(id) + ".wav";
+        theme.file(file, wavBytes(2205, 8000));
+        theme.sound(id, file);
     }
-    saveFixtureFont(tree.path(folder + "font.bmp"));
-    xml += "</fonts><sounds>";
-    for (const char* id : SOUND_IDS) {
-        xml += "<sound id=\"" + std::string(id) + "\" src=\"" + id + ".wav\"/>";
-        tree.write(folder + id + ".wav", wavBytes(2205, 8000));
-    }
-    xml += "</sounds><music><track src=\"one.wav\"/><track src=\"two.wav\"/></music></theme>";
-    tree.write(folder + "one.wav", wavBytes(22050, 4000));
-    tree.write(folder + "two.wav", wavBytes(22050, 4000));
-    tree.write(folder + "theme.xml", xml);
+    theme.file("one.wav", wavBytes(22050, 4000));
+    theme.file("two.wav", wavBytes(22050, 4000));
+    theme.track("one.wav");
+    theme.track("two.wav");
+    theme.save();
 }

@@ -2,98 +2,60 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
+#include "FixtureMedia.h"
 #include "Theme.h"
 
-static const char* const GRAPHIC_IDS[GFX_COUNT] = {
-    "GFX_BUBBLE_RED", "GFX_BUBBLE_ORANGE", "GFX_BUBBLE_GREEN", "GFX_BUBBLE_BLUE",
-    "GFX_BUBBLE_YELLOW", "GFX_BUBBLE_BOMB", "GFX_BUBBLE_COLOURBOMB", "GFX_BUBBLE_SPEED",
-    "GFX_CANNON", "GFX_BACKGROUND", "GFX_HUD"};
-static const char* const FONT_IDS[FONT_COUNT] = {
-    "FONT_DEFAULT_LARGE", "FONT_DEFAULT", "FONT_DEFAULT_SMALL", "FONT_SCORE",
-    "FONT_MENU", "FONT_BUTTON", "FONT_DIALOG"};
-static const char* const SOUND_IDS[SND_COUNT] = {
-    "SND_FIREBULLET", "SND_CANNONMOVE", "SND_CANNONRELOAD", "SND_REMOVEDGROUP", "SND_GAMEOVER",
-    "SND_GAMEWON", "SND_BOMB", "SND_COLOURBOMB", "SND_CLICK"};
+static const Rgb KEY = {255, 0, 255};
 
-static SDL_Surface* newImage(const int width, const int height, const Uint8 r, const Uint8 g,
-                             const Uint8 b)
+static Uint8 lit(const Uint8 channel, const double light)
 {
-    SDL_Surface* const image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 24, 0x0000ff,
-                                                    0x00ff00, 0xff0000, 0);
-    SDL_FillRect(image, nullptr, SDL_MapRGB(image->format, r, g, b));
-    return image;
-}
-
-static void fill(SDL_Surface* image, const int x, const int y, const int w, const int h,
-                 const Uint8 r, const Uint8 g, const Uint8 b)
-{
-    SDL_Rect area = {static_cast<Sint16>(x), static_cast<Sint16>(y), static_cast<Uint16>(w),
-                     static_cast<Uint16>(h)};
-    SDL_FillRect(image, &area, SDL_MapRGB(image->format, r, g, b));
-}
-
-static void save(const TempTree& tree, const std::string& relative, SDL_Surface* image)
-{
-    tree.write(relative, "");
-    if (SDL_SaveBMP(image, tree.path(relative).c_str()) != 0) {
-        std::abort();
-    }
-    SDL_FreeSurface(image);
+    return static_cast<Uint8>(std::fmin(255.0, channel * light + 16));
 }
 
 // A shaded disc of radius 6 on a magenta key, a lighter spot up and to the left.
 static SDL_Surface* bubbleImage(const Uint8 r, const Uint8 g, const Uint8 b, const bool ring)
 {
-    SDL_Surface* const image = newImage(13, 13, 255, 0, 255);
-    for (int y = 0; y < 13; y++) {
-        for (int x = 0; x < 13; x++) {
-            const double d = std::hypot(x - 6.0, y - 6.0);
-            if (d > 6.2) {
-                continue;
-            }
-            const double light = std::hypot(x - 4.0, y - 4.0) < 2.0 ? 1.6 : 1.0 - d / 14.0;
-            const Uint8 cr = static_cast<Uint8>(std::fmin(255.0, r * light + 16));
-            const Uint8 cg = static_cast<Uint8>(std::fmin(255.0, g * light + 16));
-            const Uint8 cb = static_cast<Uint8>(std::fmin(255.0, b * light + 16));
-            const bool edge = ring && d > 4.5;
-            fill(image, x, y, 1, 1, edge ? 240 : cr, edge ? 240 : cg, edge ? 240 : cb);
+    return discImage(13, 6.2, KEY, [=](const int dx, const int dy, const double d) {
+        if (ring && d > 4.5) {
+            return Rgb{240, 240, 240};
         }
-    }
-    return image;
+        const double light = std::hypot(dx + 2.0, dy + 2.0) < 2.0 ? 1.6 : 1.0 - d / 14.0;
+        return Rgb{lit(r, light), lit(g, light), lit(b, light)};
+    });
 }
 
 static SDL_Surface* cannonImage()
 {
-    SDL_Surface* const image = newImage(20, 30, 255, 0, 255);
-    fill(image, 7, 0, 6, 20, 90, 90, 110);
-    fill(image, 8, 0, 2, 20, 170, 170, 190);
-    fill(image, 2, 18, 16, 12, 60, 60, 80);
-    fill(image, 4, 20, 12, 6, 120, 120, 150);
+    SDL_Surface* const image = filledImage(20, 30, KEY);
+    fillArea(image, 7, 0, 6, 20, {90, 90, 110});
+    fillArea(image, 8, 0, 2, 20, {170, 170, 190});
+    fillArea(image, 2, 18, 16, 12, {60, 60, 80});
+    fillArea(image, 4, 20, 12, 6, {120, 120, 150});
     return image;
 }
 
 static SDL_Surface* backgroundImage()
 {
-    SDL_Surface* const image = newImage(320, 240, 24, 40, 64);
+    SDL_Surface* const image = filledImage(320, 240, {24, 40, 64});
     for (int y = 0; y < 240; y++) {
-        fill(image, 0, y, 320, 1, 24, static_cast<Uint8>(30 + y / 8),
-             static_cast<Uint8>(50 + y / 4));
+        fillArea(image, 0, y, 320, 1,
+                 {24, static_cast<Uint8>(30 + y / 8), static_cast<Uint8>(50 + y / 4)});
     }
     for (int x = 0; x < 320; x += 20) {
-        fill(image, x, 0, 1, 240, 30, 50, 80);
+        fillArea(image, x, 0, 1, 240, {30, 50, 80});
     }
     // Graphics are keyed on their top-left colour: give it one pixel of its own.
-    fill(image, 0, 0, 1, 1, 255, 0, 255);
+    fillArea(image, 0, 0, 1, 1, KEY);
     return image;
 }
 
 static SDL_Surface* hudImage()
 {
-    SDL_Surface* const image = newImage(320, 14, 40, 40, 56);
-    fill(image, 0, 0, 320, 1, 110, 110, 140);
-    fill(image, 0, 0, 1, 1, 255, 0, 255);
+    SDL_Surface* const image = filledImage(320, 14, {40, 40, 56});
+    fillArea(image, 0, 0, 320, 1, {110, 110, 140});
+    fillArea(image, 0, 0, 1, 1, KEY);
     return image;
 }
 
@@ -115,110 +77,83 @@ static const FaceGlyph FACE[] = {
 };
 static const char GLYPH_ORDER[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
                                   "0123456789!\"o$%^&*()_+-=[]{};'#:@~\\/|?,.<>";
+static const int BAR_WIDTH = 2;
 
-static const FaceGlyph* faceOf(const char c)
+static const FaceGlyph* faceOf(const int n)
 {
     for (const FaceGlyph& g : FACE) {
-        if (g.character == c) {
+        if (g.character == GLYPH_ORDER[n]) {
             return &g;
         }
     }
     return nullptr;
 }
 
-static SDL_Surface* fontImage()
+static int faceWidth(const int n)
 {
-    const int glyphs = 94;
-    SDL_Surface* const image = newImage(1 + glyphs * 6, 7, 255, 255, 255);
-    int x = 1;
-    for (int n = 0; n < glyphs; n++) {
-        const FaceGlyph* const face = faceOf(GLYPH_ORDER[n]);
-        if (!face) {
-            fill(image, x, 1, 2, 5, 16, 16, 16);
-            x += 3;
-            continue;
-        }
-        int width = 0;
-        for (int row = 0; row < 5; row++) {
-            for (int col = 0; face->rows[row][col]; col++) {
-                width = col + 1 > width ? col + 1 : width;
-                if (face->rows[row][col] == '1') {
-                    fill(image, x + col, 1 + row, 1, 1, 250, 250, 210);
-                }
-            }
-        }
-        x += width + 1;
+    const FaceGlyph* const face = faceOf(n);
+    if (!face) {
+        return BAR_WIDTH;
     }
-    return image;
+    int width = 0;
+    for (const char* row : face->rows) {
+        const int length = static_cast<int>(std::strlen(row));
+        width = length > width ? length : width;
+    }
+    return width;
 }
 
-// A mono 16-bit WAV of silence, long enough to be still playing when a test looks.
-static std::string silentWav(const int frames)
+static void paintFace(SDL_Surface* image, const int n, const SDL_Rect& box)
 {
-    const unsigned data = static_cast<unsigned>(frames) * 2u;
-    std::string bytes = "RIFF";
-    auto put32 = [&bytes](unsigned v) {
-        for (int i = 0; i < 4; i++) {
-            bytes += static_cast<char>((v >> (8 * i)) & 0xff);
+    const FaceGlyph* const face = faceOf(n);
+    if (!face) {
+        fillArea(image, box.x, 1, BAR_WIDTH, 5, {16, 16, 16});
+        return;
+    }
+    for (int row = 0; row < 5; row++) {
+        for (int col = 0; face->rows[row][col]; col++) {
+            if (face->rows[row][col] == '1') {
+                fillArea(image, box.x + col, 1 + row, 1, 1, {250, 250, 210});
+            }
         }
-    };
-    auto put16 = [&bytes](unsigned v) {
-        bytes += static_cast<char>(v & 0xff);
-        bytes += static_cast<char>((v >> 8) & 0xff);
-    };
-    put32(36 + data);
-    bytes += "WAVEfmt ";
-    put32(16);
-    put16(1);
-    put16(1);
-    put32(22050);
-    put32(44100);
-    put16(2);
-    put16(16);
-    bytes += "data";
-    put32(data);
-    bytes += std::string(data, '\0');
-    return bytes;
+    }
 }
 
 std::string loadPlayFieldTheme(const TempTree& tree)
 {
     static int count = 0;
     const std::string name = "playfield" + std::to_string(++count);
-    const std::string folder = "themes/" + name + "/";
+    FixtureTheme theme(tree, name);
     const Uint8 colours[5][3] = {{230, 40, 40}, {240, 140, 20}, {40, 200, 60}, {50, 90, 230},
                                  {230, 220, 40}};
+    SDL_Surface* images[GFX_COUNT];
     for (int i = 0; i < 5; i++) {
-        save(tree, folder + GRAPHIC_IDS[i] + ".bmp",
-             bubbleImage(colours[i][0], colours[i][1], colours[i][2], false));
+        images[i] = bubbleImage(colours[i][0], colours[i][1], colours[i][2], false);
     }
-    save(tree, folder + GRAPHIC_IDS[GFX_BUBBLE_BOMB] + ".bmp", bubbleImage(40, 40, 40, true));
-    save(tree, folder + GRAPHIC_IDS[GFX_BUBBLE_COLOURBOMB] + ".bmp",
-         bubbleImage(160, 60, 200, true));
-    save(tree, folder + GRAPHIC_IDS[GFX_BUBBLE_SPEED] + ".bmp", bubbleImage(200, 200, 200, true));
-    save(tree, folder + GRAPHIC_IDS[GFX_CANNON] + ".bmp", cannonImage());
-    save(tree, folder + GRAPHIC_IDS[GFX_BACKGROUND] + ".bmp", backgroundImage());
-    save(tree, folder + GRAPHIC_IDS[GFX_HUD] + ".bmp", hudImage());
-    save(tree, folder + "font.bmp", fontImage());
-
-    std::string xml = "<theme><graphics>";
-    for (const char* id : GRAPHIC_IDS) {
-        xml += "<graphic id=\"" + std::string(id) + "\" src=\"" + id + ".bmp\"/>";
+    images[GFX_BUBBLE_BOMB] = bubbleImage(40, 40, 40, true);
+    images[GFX_BUBBLE_COLOURBOMB] = bubbleImage(160, 60, 200, true);
+    images[GFX_BUBBLE_SPEED] = bubbleImage(200, 200, 200, true);
+    images[GFX_CANNON] = cannonImage();
+    images[GFX_BACKGROUND] = backgroundImage();
+    images[GFX_HUD] = hudImage();
+    for (int i = 0; i < GFX_COUNT; i++) {
+        const std::string file = std::string(FIXTURE_GRAPHIC_IDS[i]) + ".bmp";
+        theme.image(file, images[i]);
+        theme.graphic(FIXTURE_GRAPHIC_IDS[i], file);
     }
-    xml += "</graphics><fonts>";
-    for (const char* id : FONT_IDS) {
-        xml += "<font id=\"" + std::string(id) + "\" src=\"font.bmp\"/>";
+    theme.image("font.bmp", fontImage(7, {255, 255, 255}, faceWidth, paintFace));
+    theme.allFonts("font.bmp");
+    // Silence long enough to be still playing when a test looks.
+    const std::string silence = wavBytes(22050 * 3, 0);
+    for (const char* id : FIXTURE_SOUND_IDS) {
+        theme.file(std::string(id) + ".wav", silence);
+        theme.sound(id, std::string(id) + ".wav");
     }
-    xml += "</fonts><sounds>";
-    const std::string silence = silentWav(22050 * 3);
-    for (const char* id : SOUND_IDS) {
-        xml += "<sound id=\"" + std::string(id) + "\" src=\"" + id + ".wav\"/>";
-        tree.write(folder + id + ".wav", silence);
-    }
-    xml += "</sounds><music><track src=\"one.wav\"/><track src=\"two.wav\"/></music></theme>";
-    tree.write(folder + "one.wav", silence);
-    tree.write(folder + "two.wav", silence);
-    tree.write(folder + "theme.xml", xml);
+    theme.file("one.wav", silence);
+    theme.file("two.wav", silence);
+    theme.track("one.wav");
+    theme.track("two.wav");
+    theme.save();
 
     Theme::Instance()->initialise(testScreen());
     Theme::Instance()->load("", name.c_str());

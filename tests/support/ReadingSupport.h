@@ -5,26 +5,12 @@
 // matcher for the exact line a reader logs before it ends the process.
 
 #include <gtest/gtest.h>
-#include <libxml/parser.h>
-#include <libxml/tree.h>
 
 #include <ostream>
 #include <string>
 
 #include "Log.h"
-
-// Parses a document held in a string (blank text between elements is dropped, as the game
-// reads its files). The caller frees it with xmlFreeDoc.
-inline xmlDocPtr parseXml(const std::string& text)
-{
-    return xmlReadMemory(text.c_str(), static_cast<int>(text.size()), "test.xml", nullptr,
-                         XML_PARSE_NOBLANKS | XML_PARSE_NONET);
-}
-
-inline xmlNodePtr rootOf(xmlDocPtr doc)
-{
-    return doc ? xmlDocGetRootElement(doc) : nullptr;
-}
+#include "XmlText.h"
 
 // Sends the log to the error stream, where a death test sees it.
 inline void logToConsole()

@@ -14,7 +14,7 @@
 #include "Options.h"
 #include "QuendrelWorld.h"
 
-static void makeFolders(const std::string& path)
+void makeFolders(const std::string& path)
 {
     std::string partial;
     std::stringstream parts(path);

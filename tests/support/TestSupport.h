@@ -30,6 +30,8 @@ SDL_Surface* testScreen();
 // Puts the singletons and the frame loop back to how a run starts.
 void resetGameState();
 std::string readFile(const std::string& path);
+// Makes the folder and every folder above it that is missing.
+void makeFolders(const std::string& path);
 bool fileExists(const std::string& path);
 // Runs the frame loop for n frames with the fake clock moving 33 ms a frame.
 void runFrames(int n);
