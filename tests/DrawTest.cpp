@@ -7,6 +7,7 @@
 
 #include "FixtureMedia.h"
 #include "General.h"
+#include "PixelSupport.h"
 #include "TestSupport.h"
 #include "Theme.h"
 
@@ -17,23 +18,17 @@ static const Uint32 INK = 0xffff;
 // A cleared surface in the screen's 16-bit format.
 static SDL_Surface* canvas(const int w, const int h)
 {
-    const SDL_PixelFormat* const f = testScreen()->format;
-    SDL_Surface* const s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, f->BitsPerPixel, f->Rmask,
-                                                f->Gmask, f->Bmask, f->Amask);
-    SDL_FillRect(s, nullptr, 0);
-    return s;
+    return screenCanvas(w, h);
 }
 
 static Pixels inked(SDL_Surface* s)
 {
     Pixels found;
-    for (int y = 0; y < s->h; y++) {
-        for (int x = 0; x < s->w; x++) {
-            if (getPixel(s, x, y) != 0) {
-                found.insert(std::make_pair(x, y));
-            }
+    forEachPixel(s, [&found](int x, int y, Uint32 value) {
+        if (value != 0) {
+            found.insert(std::make_pair(x, y));
         }
-    }
+    });
     return found;
 }
 
@@ -258,14 +253,8 @@ protected:
     // Where the unturned graphic's top-left corner landed (found by its red mark).
     std::pair<int, int> corner() const
     {
-        for (int y = 0; y < target->h; y++) {
-            for (int x = 0; x < target->w; x++) {
-                if (getPixel(target, x, y) == red) {
-                    return std::make_pair(x - 1, y - 1);
-                }
-            }
-        }
-        return std::make_pair(-1, -1);
+        const std::pair<int, int> mark = findPixel(target, red);
+        return mark.first < 0 ? mark : std::make_pair(mark.first - 1, mark.second - 1);
     }
 
     TempTree tree;
@@ -322,24 +311,14 @@ TEST_F(PlacedGraphics, RotatedGraphicsComeFromTheCache)
 // run-length coded image), over a pattern in which no two neighbours match; every pixel.
 static std::vector<Uint32> placedOverPattern(SDL_Surface* target)
 {
-    for (int y = 0; y < target->h; y++) {
-        for (int x = 0; x < target->w; x++) {
-            putPixel(target, x, y, static_cast<Uint32>((x * 7 + y * 131) & 0xffff));
-        }
-    }
+    paintPattern(target);
     Theme* const theme = Theme::Instance();
     theme->drawSurface(GFX_CANNON, Point(50, 50), 0.0f);
     theme->drawSurface(GFX_CANNON, Point(-5, -6), 0.0f);
     theme->drawSurface(GFX_CANNON, Point(193, 194), 0.0f);
     theme->drawSurface(GFX_CANNON, Point(100, 100), 1.0f);
     theme->drawSurface(GFX_CANNON, Point(120, 20), 0.0f);
-    std::vector<Uint32> pixels;
-    for (int y = 0; y < target->h; y++) {
-        for (int x = 0; x < target->w; x++) {
-            pixels.push_back(getPixel(target, x, y));
-        }
-    }
-    return pixels;
+    return pixelsOf(target);
 }
 
 TEST_F(PlacedGraphics, RunLengthGraphicsLandTheSamePixelsAsPlainKeyedCopies)

@@ -3,6 +3,7 @@
 #include "FixtureMedia.h"
 #include "Font.h"
 #include "General.h"
+#include "PixelSupport.h"
 #include "TestSupport.h"
 #include "Theme.h"
 
@@ -34,9 +35,7 @@ protected:
         testScreen();
         saveFixtureFont(tree.path("work/font.bmp"));
         font = new Font("font.bmp");
-        target = SDL_CreateRGBSurface(SDL_SWSURFACE, 320, 240, 16, testScreen()->format->Rmask,
-                                      testScreen()->format->Gmask, testScreen()->format->Bmask,
-                                      0);
+        target = screenCanvas(320, 240);
         SDL_FillRect(target, nullptr, 0xffff);
     }
     void TearDown() override

@@ -14,6 +14,7 @@
 #include "MessageBox.h"
 #include "Options.h"
 #include "OptionsScreen.h"
+#include "PixelSupport.h"
 #include "QuendrelWorld.h"
 #include "Slider.h"
 #include "TestSupport.h"
@@ -266,17 +267,7 @@ TEST_F(OptionsScreenTest, ThePromptIsDrawnOverThePanel)
 {
     OptionsProbe* const panel = open();
     const Uint32 dialog = SDL_MapRGB(screen->format, 154, 53, 104);
-    auto dialogPixels = [&]() {
-        int n = 0;
-        SDL_LockSurface(screen);
-        for (int y = 0; y < screen->h; y++) {
-            for (int x = 0; x < screen->w; x++) {
-                n += getPixel(screen, x, y) == dialog ? 1 : 0;
-            }
-        }
-        SDL_UnlockSurface(screen);
-        return n;
-    };
+    auto dialogPixels = [&]() { return countPixels(screen, dialog); };
     EXPECT_EQ(dialogPixels(), 0);
     winman->mouseDown(KEYS_X, KEYS_Y);
     runFrames(1);

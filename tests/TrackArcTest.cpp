@@ -4,6 +4,7 @@
 
 #include "General.h"
 #include "LevelFile.h"
+#include "PixelSupport.h"
 #include "ReadingSupport.h"
 #include "TestSupport.h"
 #include "TrackArc.h"
@@ -260,22 +261,7 @@ TEST(TrackArcDeathTest, AnElementThatCannotBeMadeEndsTheSave)
 
 static SDL_Surface* canvas()
 {
-    const SDL_PixelFormat* const f = testScreen()->format;
-    SDL_Surface* const s = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 48, f->BitsPerPixel,
-                                                f->Rmask, f->Gmask, f->Bmask, f->Amask);
-    SDL_FillRect(s, nullptr, 0);
-    return s;
-}
-
-static int inkedPixels(SDL_Surface* s)
-{
-    int count = 0;
-    for (int y = 0; y < s->h; y++) {
-        for (int x = 0; x < s->w; x++) {
-            count += getPixel(s, x, y) != 0 ? 1 : 0;
-        }
-    }
-    return count;
+    return screenCanvas(64, 48);
 }
 
 TEST(TrackArc, DrawsOnlyItsArcOverTheKey)

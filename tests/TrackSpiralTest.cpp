@@ -4,6 +4,7 @@
 
 #include "General.h"
 #include "LevelFile.h"
+#include "PixelSupport.h"
 #include "ReadingSupport.h"
 #include "TestSupport.h"
 #include "TrackSpiral.h"
@@ -250,10 +251,7 @@ TEST(TrackSpiralDeathTest, AnElementThatCannotBeMadeEndsTheSave)
 
 TEST(TrackSpiral, DrawsAPolylineCutAtTheLeftEdge)
 {
-    const SDL_PixelFormat* const f = testScreen()->format;
-    SDL_Surface* const s = SDL_CreateRGBSurface(SDL_SWSURFACE, 64, 48, f->BitsPerPixel,
-                                                f->Rmask, f->Gmask, f->Bmask, f->Amask);
-    SDL_FillRect(s, nullptr, 0);
+    SDL_Surface* const s = screenCanvas(64, 48);
     TrackSpiral spiral(Point(10, 4), Point(10, 24), 1.0, ROTATION_ANTICLOCKWISE);
     spiral.colour = 0x2222;
     spiral.draw(s);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "General.h"
+#include "PixelSupport.h"
 #include "ReadingSupport.h"
 #include "TestSupport.h"
 #include "Track.h"
@@ -265,21 +266,11 @@ static const char* const EDGE_TRACK =
 // neighbours match, so that a pixel copied or skipped wrongly shows.
 static std::vector<Uint32> drawnOverPattern(SDL_Surface* screen, Track* const* tracks, int n)
 {
-    for (int y = 0; y < screen->h; y++) {
-        for (int x = 0; x < screen->w; x++) {
-            putPixel(screen, x, y, static_cast<Uint32>((x * 7 + y * 131) & 0xffff));
-        }
-    }
+    paintPattern(screen);
     for (int i = 0; i < n; i++) {
         tracks[i]->draw(screen);
     }
-    std::vector<Uint32> pixels;
-    for (int y = 0; y < screen->h; y++) {
-        for (int x = 0; x < screen->w; x++) {
-            pixels.push_back(getPixel(screen, x, y));
-        }
-    }
-    return pixels;
+    return pixelsOf(screen);
 }
 
 TEST(Track, RunLengthDrawingsLandTheSamePixelsAsPlainKeyedCopies)
