@@ -181,39 +181,19 @@ bool TrackArc::onTrack(const Point p)
     return inAngleBounds(quadrantise(centre, p, true));
 }
 
+// Measured with y down, so the angles grow clockwise on the screen; only an arc that wraps
+// through the angle 0 needs its angles unwrapped.
 bool TrackArc::bulletInsertPosition(const Point bullet, const Point carriage)
 {
-    // Measured with y down, so these grow clockwise on the screen.
-    double ab = quadrantise(centre, bullet, false);
-    double ac = quadrantise(centre, carriage, false);
-    if (wraps && std::fabs(ac - ab) > 3.0 * M_PI / 2.0) {
-        if (ab > ac) {
-            ac += TWO_PI;
-        } else {
-            ab += TWO_PI;
-        }
-    }
-    if (rotation == ROTATION_CLOCKWISE) {
-        return ab <= ac;
-    }
-    return ab >= ac;
+    return behindOnCurve(centre, rotation, wraps, bullet, carriage);
 }
 
 void TrackArc::draw(SDL_Surface* dest)
 {
     if (!cachedSurface) {
-        const int n = static_cast<int>(radius + 2.0);
-        if (!makeCachedSurface(dest, 2 * n, 2 * n)) {
+        if (!makeCurveSurface(dest, centre, radius, 2.0)) {
             return;
         }
-        destRect.x = static_cast<Sint16>(static_cast<int>(static_cast<double>(centre.x) - radius));
-        destRect.y = static_cast<Sint16>(static_cast<int>(static_cast<double>(centre.y) - radius));
-        srcRect.x = 0;
-        srcRect.y = 0;
-        srcRect.w = static_cast<Uint16>(2 * n);
-        srcRect.h = static_cast<Uint16>(2 * n);
-        clipAtEdge(&destRect.x, &srcRect.w);
-        clipAtEdge(&destRect.y, &srcRect.h);
         const Point origin(centre.x - static_cast<float>(destRect.x),
                            centre.y - static_cast<float>(destRect.y));
         Theme::Instance()->drawArc(cachedSurface, colour, origin, startAngle, endAngle, radius,
@@ -229,11 +209,7 @@ void TrackArc::save(const char*, const char*) {}
 
 void TrackArc::load(xmlDocPtr, const xmlNodePtr node)
 {
-    checkElement(node, "arc", LABEL);
-    readRequiredPoint(node, "startpos", "Start", LABEL, &startPosition);
-    readRequiredPoint(node, "endpos", "End", LABEL, &endPosition);
-    readRequiredPoint(node, "centre", "Centre", LABEL, &centre);
-    rotation = readRequiredRotation(node, LABEL);
+    readCurve(node, "arc", LABEL, &centre, &rotation);
     dropCachedSurface();
     initialise();
     refuseOversized(2.0 * (radius + 2.0), "Centre", LABEL);
@@ -241,9 +217,5 @@ void TrackArc::load(xmlDocPtr, const xmlNodePtr node)
 
 void TrackArc::save(xmlDocPtr, const xmlNodePtr parent)
 {
-    const xmlNodePtr node = newSectionElement(parent, "arc", "trackarc");
-    LevelFile::writePoint(node, "startpos", startPosition);
-    LevelFile::writePoint(node, "endpos", endPosition);
-    LevelFile::writePoint(node, "centre", centre);
-    LevelFile::writeRotation(node, "rotation", rotation);
+    writeCurve(parent, "arc", "trackarc", centre, rotation);
 }

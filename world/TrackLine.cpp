@@ -155,9 +155,7 @@ void TrackLine::save(const char*, const char*) {}
 
 void TrackLine::load(xmlDocPtr, const xmlNodePtr node)
 {
-    checkElement(node, "line", LABEL);
-    readRequiredPoint(node, "startpos", "Start", LABEL, &startPosition);
-    readRequiredPoint(node, "endpos", "End", LABEL, &endPosition);
+    readEnds(node, "line", LABEL);
     dropCachedSurface();
     initialise();
     const double w = std::fabs(static_cast<double>(startPosition.x - endPosition.x)) + 1.0;
@@ -167,7 +165,5 @@ void TrackLine::load(xmlDocPtr, const xmlNodePtr node)
 
 void TrackLine::save(xmlDocPtr, const xmlNodePtr parent)
 {
-    const xmlNodePtr node = newSectionElement(parent, "line", "trackline");
-    LevelFile::writePoint(node, "startpos", startPosition);
-    LevelFile::writePoint(node, "endpos", endPosition);
+    writeEnds(parent, "line", "trackline");
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "General.h"
 #include "LevelFile.h"
 #include "Log.h"
 #include "Theme.h"
@@ -100,6 +101,39 @@ xmlNodePtr TrackSection::newSectionElement(const xmlNodePtr parent, const char* 
     return node;
 }
 
+void TrackSection::readEnds(const xmlNodePtr node, const char* element, const char* label)
+{
+    checkElement(node, element, label);
+    readRequiredPoint(node, "startpos", "Start", label, &startPosition);
+    readRequiredPoint(node, "endpos", "End", label, &endPosition);
+}
+
+xmlNodePtr TrackSection::writeEnds(const xmlNodePtr parent, const char* element,
+                                   const char* saveName) const
+{
+    const xmlNodePtr node = newSectionElement(parent, element, saveName);
+    LevelFile::writePoint(node, "startpos", startPosition);
+    LevelFile::writePoint(node, "endpos", endPosition);
+    return node;
+}
+
+void TrackSection::readCurve(const xmlNodePtr node, const char* element, const char* label,
+                             Point* centre, Rotation* rotation)
+{
+    readEnds(node, element, label);
+    readRequiredPoint(node, "centre", "Centre", label, centre);
+    *rotation = readRequiredRotation(node, label);
+}
+
+void TrackSection::writeCurve(const xmlNodePtr parent, const char* element,
+                              const char* saveName, const Point centre,
+                              const Rotation rotation) const
+{
+    const xmlNodePtr node = writeEnds(parent, element, saveName);
+    LevelFile::writePoint(node, "centre", centre);
+    LevelFile::writeRotation(node, "rotation", rotation);
+}
+
 double TrackSection::distance(const Point a, const Point b)
 {
     const float dx = b.x - a.x;
@@ -161,6 +195,42 @@ bool TrackSection::makeCachedSurface(SDL_Surface* dest, const int width, const i
     drawnKey = transparentKey(colour, cachedSurface->format);
     SDL_FillRect(cachedSurface, nullptr, drawnKey);
     return true;
+}
+
+bool TrackSection::makeCurveSurface(SDL_Surface* dest, const Point centre, const double radius,
+                                    const double margin)
+{
+    const int n = static_cast<int>(radius + margin);
+    if (!makeCachedSurface(dest, 2 * n, 2 * n)) {
+        return false;
+    }
+    destRect.x = static_cast<Sint16>(static_cast<int>(static_cast<double>(centre.x) - radius));
+    destRect.y = static_cast<Sint16>(static_cast<int>(static_cast<double>(centre.y) - radius));
+    srcRect.x = 0;
+    srcRect.y = 0;
+    srcRect.w = static_cast<Uint16>(2 * n);
+    srcRect.h = static_cast<Uint16>(2 * n);
+    clipAtEdge(&destRect.x, &srcRect.w);
+    clipAtEdge(&destRect.y, &srcRect.h);
+    return true;
+}
+
+bool TrackSection::behindOnCurve(const Point centre, const Rotation rotation, const bool unwrap,
+                                 const Point bullet, const Point carriage)
+{
+    double ab = quadrantise(centre, bullet, false);
+    double ac = quadrantise(centre, carriage, false);
+    if (unwrap && std::fabs(ac - ab) > 3.0 * M_PI / 2.0) {
+        if (ab > ac) {
+            ac += 2.0 * M_PI;
+        } else {
+            ab += 2.0 * M_PI;
+        }
+    }
+    if (rotation == ROTATION_CLOCKWISE) {
+        return ab <= ac;
+    }
+    return ab >= ac;
 }
 
 void TrackSection::keyCachedSurface(const char* failure)

@@ -73,6 +73,15 @@ protected:
     // saveName is the name in the failure message ("trackline").
     static xmlNodePtr newSectionElement(xmlNodePtr parent, const char* element,
                                         const char* saveName);
+    // Checks the element and reads the two end points, as every kind does first.
+    void readEnds(xmlNodePtr node, const char* element, const char* label);
+    // A new child of parent holding the two end points.
+    xmlNodePtr writeEnds(xmlNodePtr parent, const char* element, const char* saveName) const;
+    // The element of an arc or a spiral: the two ends, then the centre and the rotation.
+    void readCurve(xmlNodePtr node, const char* element, const char* label, Point* centre,
+                   Rotation* rotation);
+    void writeCurve(xmlNodePtr parent, const char* element, const char* saveName, Point centre,
+                    Rotation rotation) const;
 
     // Cuts a drawing that starts before a screen edge: the part before it is not copied,
     // and the drawing's origin moves onto the edge (position 0).
@@ -82,6 +91,16 @@ protected:
     // logged once, until the drawing is dropped) when no surface can be made; then nothing
     // is drawn.
     bool makeCachedSurface(SDL_Surface* dest, int width, int height);
+    // The drawing of an arc or a spiral: a square of side 2n, n the radius plus the margin
+    // cut to a whole number, whose corner lies at the centre less the radius, cut at the
+    // screen's top and left edges (srcRect is the part copied). False when no drawing can
+    // be made.
+    bool makeCurveSurface(SDL_Surface* dest, Point centre, double radius, double margin);
+    // Whether the bullet lies behind the carriage on a curve about the centre, ordered by
+    // their angles measured with y down; with unwrap, two angles more than three quarter
+    // turns apart are taken across the angle 0.
+    static bool behindOnCurve(Point centre, Rotation rotation, bool unwrap, Point bullet,
+                              Point carriage);
     // Turns the key on once the drawing is done.
     void keyCachedSurface(const char* failure);
     // Copies the drawing (the part src, or all of it) to destRect's corner of dest.

@@ -190,36 +190,15 @@ bool TrackSpiral::onTrack(const Point p)
 
 bool TrackSpiral::bulletInsertPosition(const Point bullet, const Point carriage)
 {
-    double ab = quadrantise(centre, bullet, false);
-    double ac = quadrantise(centre, carriage, false);
-    if (std::fabs(ac - ab) > 3.0 * M_PI / 2.0) {
-        if (ab > ac) {
-            ac += TWO_PI;
-        } else {
-            ab += TWO_PI;
-        }
-    }
-    if (rotation == ROTATION_CLOCKWISE) {
-        return ab <= ac;
-    }
-    return ab >= ac;
+    return behindOnCurve(centre, rotation, true, bullet, carriage);
 }
 
 void TrackSpiral::draw(SDL_Surface* dest)
 {
     if (!cachedSurface) {
-        const int n = static_cast<int>(radius + 1.0);
-        if (!makeCachedSurface(dest, 2 * n, 2 * n)) {
+        if (!makeCurveSurface(dest, centre, radius, 1.0)) {
             return;
         }
-        destRect.x = static_cast<Sint16>(static_cast<int>(static_cast<double>(centre.x) - radius));
-        destRect.y = static_cast<Sint16>(static_cast<int>(static_cast<double>(centre.y) - radius));
-        srcRect.x = 0;
-        srcRect.y = 0;
-        srcRect.w = static_cast<Uint16>(2 * n);
-        srcRect.h = static_cast<Uint16>(2 * n);
-        clipAtEdge(&destRect.x, &srcRect.w);
-        clipAtEdge(&destRect.y, &srcRect.h);
         const double x = destRect.x;
         const double y = destRect.y;
         const double lo = std::fmin(startAngle, endAngle);
@@ -247,11 +226,7 @@ void TrackSpiral::save(const char*, const char*) {}
 
 void TrackSpiral::load(xmlDocPtr, const xmlNodePtr node)
 {
-    checkElement(node, "spiral", LABEL);
-    readRequiredPoint(node, "startpos", "Start", LABEL, &startPosition);
-    readRequiredPoint(node, "endpos", "End", LABEL, &endPosition);
-    readRequiredPoint(node, "centre", "Centre", LABEL, &centre);
-    rotation = readRequiredRotation(node, LABEL);
+    readCurve(node, "spiral", LABEL, &centre, &rotation);
     dropCachedSurface();
     initialise();
     refuseOversized(2.0 * (radius + 1.0), "Centre", LABEL);
@@ -259,9 +234,5 @@ void TrackSpiral::load(xmlDocPtr, const xmlNodePtr node)
 
 void TrackSpiral::save(xmlDocPtr, const xmlNodePtr parent)
 {
-    const xmlNodePtr node = newSectionElement(parent, "spiral", "trackSpiral");
-    LevelFile::writePoint(node, "startpos", startPosition);
-    LevelFile::writePoint(node, "endpos", endPosition);
-    LevelFile::writePoint(node, "centre", centre);
-    LevelFile::writeRotation(node, "rotation", rotation);
+    writeCurve(parent, "spiral", "trackSpiral", centre, rotation);
 }
