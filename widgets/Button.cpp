@@ -76,13 +76,7 @@ void Button::drawFilledFace(SDL_Surface* target, SDL_Rect& dest)
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
                              "Button::draw - SDL_FillRect failed\n");
     }
-    Theme* const theme = Theme::Instance();
-    const int w = width;
-    const int h = height;
-    theme->drawLine(target, edgeTopLeftColour, x, y, x, y + h - 1);
-    theme->drawLine(target, edgeTopLeftColour, x + 1, y, x + w - 1, y);
-    theme->drawLine(target, edgeBottomRightColour, x, y + h - 1, x + w - 1, y + h - 1);
-    theme->drawLine(target, edgeBottomRightColour, x + w - 1, y + 1, x + w - 1, y + h - 1);
+    drawEdges(target, x, y, width, height);
 }
 
 // The blit and the fill clip the destination to the target and write the clipped rectangle
@@ -125,10 +119,7 @@ void Button::press()
 // Both ends count: the column just right of the face and the row just below it hit.
 bool Button::mouseDown(const int x, const int y)
 {
-    const float fx = static_cast<float>(x);
-    const float fy = static_cast<float>(y);
-    if (fx < position.x || fx > position.x + width || fy < position.y ||
-        fy > position.y + height) {
+    if (!hitsBox(x, y, width, height)) {
         return false;
     }
     press();

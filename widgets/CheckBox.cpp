@@ -35,10 +35,7 @@ void CheckBox::draw(SDL_Surface* target)
 // The frame's far column and row count as part of the box.
 bool CheckBox::mouseDown(const int mx, const int my)
 {
-    const float fx = static_cast<float>(mx);
-    const float fy = static_cast<float>(my);
-    if (fx < position.x || fx > position.x + SIZE || fy < position.y
-        || fy > position.y + SIZE) {
+    if (!hitsBox(mx, my, SIZE, SIZE)) {
         active = false;
         return false;
     }

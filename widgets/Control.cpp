@@ -1,5 +1,7 @@
 #include "Control.h"
 
+#include "Theme.h"
+
 static void keepClone(Callback0Base*& slot, const Callback0Base& callback)
 {
     Callback0Base* const copy = callback.clone();
@@ -134,6 +136,24 @@ void Control::updateBorderType()
         edgeTopLeftColour = dark;
         edgeBottomRightColour = light;
     }
+}
+
+bool Control::hitsBox(const int mx, const int my, const int w, const int h) const
+{
+    const float fx = static_cast<float>(mx);
+    const float fy = static_cast<float>(my);
+    return fx >= position.x && fx <= position.x + static_cast<float>(w) && fy >= position.y
+           && fy <= position.y + static_cast<float>(h);
+}
+
+void Control::drawEdges(SDL_Surface* target, const int x, const int y, const int w,
+                        const int h) const
+{
+    Theme* const theme = Theme::Instance();
+    theme->drawLine(target, edgeTopLeftColour, x, y, x, y + h - 1);
+    theme->drawLine(target, edgeTopLeftColour, x + 1, y, x + w - 1, y);
+    theme->drawLine(target, edgeBottomRightColour, x, y + h - 1, x + w - 1, y + h - 1);
+    theme->drawLine(target, edgeBottomRightColour, x + w - 1, y + 1, x + w - 1, y + h - 1);
 }
 
 void Control::fireChangeEvent()

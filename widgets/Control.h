@@ -52,6 +52,13 @@ public:
     bool hasClickEvent() const { return clickEvent != nullptr; }
 
 protected:
+    // Whether the point lies in the box of w by h at the control's position; the column
+    // just right of it and the row just below it count as inside.
+    bool hitsBox(int mx, int my, int w, int h) const;
+    // The one-pixel edges of the box of w by h at (x, y) in the edge colours: top and left
+    // in the top-left colour, bottom and right in the bottom-right colour.
+    void drawEdges(SDL_Surface* target, int x, int y, int w, int h) const;
+
     Uint32 activeColour;
     Uint32 inActiveColour;
     Uint32 edgeTopLeftColour;

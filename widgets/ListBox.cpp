@@ -245,13 +245,7 @@ void ListBox::draw(SDL_Surface* target)
     const int y = static_cast<int>(position.y);
     SDL_Rect area = makeRect(x, y, width, height);
     SDL_FillRect(target, &area, activeColour);
-    Theme* const theme = Theme::Instance();
-    const int w = width;
-    const int h = height;
-    theme->drawLine(target, edgeTopLeftColour, x, y, x, y + h - 1);
-    theme->drawLine(target, edgeTopLeftColour, x + 1, y, x + w - 1, y);
-    theme->drawLine(target, edgeBottomRightColour, x, y + h - 1, x + w - 1, y + h - 1);
-    theme->drawLine(target, edgeBottomRightColour, x + w - 1, y + 1, x + w - 1, y + h - 1);
+    drawEdges(target, x, y, width, height);
     drawRows(target, area);
     if (scrolling) {
         drawStrip(target);

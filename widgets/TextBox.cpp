@@ -184,10 +184,7 @@ bool TextBox::keyPress(const SDLKey key, SDLMod, unsigned short)
 
 bool TextBox::mouseDown(const int mx, const int my)
 {
-    const float fx = static_cast<float>(mx);
-    const float fy = static_cast<float>(my);
-    if (fx < position.x || fx > position.x + static_cast<float>(width) || fy < position.y
-        || fy > position.y + static_cast<float>(height)) {
+    if (!hitsBox(mx, my, width, height)) {
         active = false;
         return false;
     }
