@@ -225,12 +225,6 @@ SDL_Surface* Theme::newsurf_fromsurf(SDL_Surface* source, const int width, const
     return created;
 }
 
-static Uint8* pixelAt(SDL_Surface* surface, const int x, const int y)
-{
-    return static_cast<Uint8*>(surface->pixels) + y * surface->pitch
-           + x * surface->format->BytesPerPixel;
-}
-
 // The colour that fills what a turned image does not cover.
 static Uint32 rotationBackground(SDL_Surface* source)
 {
@@ -241,26 +235,6 @@ static Uint32 rotationBackground(SDL_Surface* source)
         return 0;
     }
     return getPixel(source, 0, 0) & ~source->format->Amask;
-}
-
-static void writeBackground(Uint8* target, const int bpp, const Uint32 background)
-{
-    switch (bpp) {
-    case 1:
-        *target = static_cast<Uint8>(background);
-        break;
-    case 2:
-        *reinterpret_cast<Uint16*>(target) = static_cast<Uint16>(background);
-        break;
-    case 3:
-        target[0] = static_cast<Uint8>(background & 0xff);
-        target[1] = static_cast<Uint8>((background >> 8) & 0xff);
-        target[2] = static_cast<Uint8>((background >> 16) & 0xff);
-        break;
-    default:
-        *reinterpret_cast<Uint32*>(target) = background;
-        break;
-    }
 }
 
 SDL_Surface* Theme::rotate(SDL_Surface* source, const float degrees)
@@ -322,12 +296,12 @@ void Theme::rotate(SDL_Surface* source, SDL_Surface* target, const Uint32 backgr
         int64_t sx = xd + ax + isin * dy;
         int64_t sy = yd + ay - icos * dy;
         for (int x = 0; x < tw; x++) {
-            Uint8* const out = pixelAt(target, x, y);
+            Uint8* const out = pixelAddress(target, x, y);
             if (sx < 0 || sy < 0 || sx > maxX || sy > maxY) {
-                writeBackground(out, bpp, background);
+                storePixel(out, bpp, background);
             } else {
                 const Uint8* const in =
-                    pixelAt(source, static_cast<int>(sx >> 16), static_cast<int>(sy >> 16));
+                    pixelAddress(source, static_cast<int>(sx >> 16), static_cast<int>(sy >> 16));
                 std::memcpy(out, in, static_cast<size_t>(bpp));
             }
             sx += icos;
@@ -365,7 +339,7 @@ SDL_Surface* Theme::rotate90(SDL_Surface* source, const int degrees)
                 sx = y;
                 sy = h - 1 - x;
             }
-            std::memcpy(pixelAt(target, x, y), pixelAt(source, sx, sy), bpp);
+            std::memcpy(pixelAddress(target, x, y), pixelAddress(source, sx, sy), bpp);
         }
     }
     SDL_UnlockSurface(target);

@@ -134,7 +134,7 @@ double quadrantise(const Point from, const Point to, const bool invertY)
 Uint32 getPixel(SDL_Surface* s, const int x, const int y)
 {
     const int bpp = s->format->BytesPerPixel;
-    const Uint8* const p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * bpp;
+    const Uint8* const p = pixelAddress(s, x, y);
     switch (bpp) {
     case 1:
         return *p;
@@ -155,26 +155,7 @@ void putPixel(SDL_Surface* s, const int x, const int y, const Uint32 colour)
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) {
         return;
     }
-    const int bpp = s->format->BytesPerPixel;
-    Uint8* const p = static_cast<Uint8*>(s->pixels) + y * s->pitch + x * bpp;
-    switch (bpp) {
-    case 1:
-        *p = static_cast<Uint8>(colour);
-        break;
-    case 2:
-        *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(colour);
-        break;
-    case 3:
-        p[0] = static_cast<Uint8>(colour & 0xff);
-        p[1] = static_cast<Uint8>((colour >> 8) & 0xff);
-        p[2] = static_cast<Uint8>((colour >> 16) & 0xff);
-        break;
-    case 4:
-        *reinterpret_cast<Uint32*>(p) = colour;
-        break;
-    default:
-        break;
-    }
+    storePixel(pixelAddress(s, x, y), s->format->BytesPerPixel, colour);
 }
 
 struct NamedValue {

@@ -33,6 +33,35 @@ Uint32 getPixel(SDL_Surface* s, int x, int y);
 // Points outside the surface are skipped, so drawing may run past its edges.
 void putPixel(SDL_Surface* s, int x, int y, Uint32 colour);
 
+// The first byte of the pixel at (x, y); the point is not checked.
+inline Uint8* pixelAddress(SDL_Surface* s, const int x, const int y)
+{
+    return static_cast<Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+}
+
+// Writes a pixel value of bpp bytes (1 to 4, the lowest byte first for 3) at p.
+inline void storePixel(Uint8* p, const int bpp, const Uint32 colour)
+{
+    switch (bpp) {
+    case 1:
+        *p = static_cast<Uint8>(colour);
+        break;
+    case 2:
+        *reinterpret_cast<Uint16*>(p) = static_cast<Uint16>(colour);
+        break;
+    case 3:
+        p[0] = static_cast<Uint8>(colour & 0xff);
+        p[1] = static_cast<Uint8>((colour >> 8) & 0xff);
+        p[2] = static_cast<Uint8>((colour >> 16) & 0xff);
+        break;
+    case 4:
+        *reinterpret_cast<Uint32*>(p) = colour;
+        break;
+    default:
+        break;
+    }
+}
+
 // Loads an image converted to the screen's pixel format; null when it cannot be loaded.
 SDL_Surface* DisplayFormat_IMG_Load(const char* path);
 
