@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Callback.h"
 #include "CheckBox.h"
 #include "ControlsFixture.h"
 #include "General.h"
@@ -19,10 +18,7 @@ protected:
     {
         ControlsTest::SetUp();
         box = new CheckBox(Point(BOX_X, BOX_Y));
-        Callback0<Recorder> change(&recorder, &Recorder::change);
-        Callback0<Recorder> click(&recorder, &Recorder::click);
-        box->addChangeEvent(change);
-        box->addClickEvent(click);
+        recorder.listenTo(box, Recorder::CHANGE | Recorder::CLICK);
     }
     void TearDown() override
     {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <string>
 
+#include "Callback.h"
+#include "Control.h"
 #include "FixtureMedia.h"
 #include "TestSupport.h"
 #include "Theme.h"
@@ -83,9 +85,27 @@ protected:
 // Counts the callbacks a control fires and the order they came in.
 class Recorder {
 public:
+    enum Event { CHANGE = 1, CLICK = 2, DOUBLE_CLICK = 4 };
+
     void change() { order += "c"; }
     void click() { order += "k"; }
     void doubleClick() { order += "d"; }
+    // Binds the control's events named in the set of Event flags to this recorder.
+    void listenTo(Control* control, const int events)
+    {
+        Callback0<Recorder> onChange(this, &Recorder::change);
+        Callback0<Recorder> onClick(this, &Recorder::click);
+        Callback0<Recorder> onDoubleClick(this, &Recorder::doubleClick);
+        if (events & CHANGE) {
+            control->addChangeEvent(onChange);
+        }
+        if (events & CLICK) {
+            control->addClickEvent(onClick);
+        }
+        if (events & DOUBLE_CLICK) {
+            control->addDoubleClickEvent(onDoubleClick);
+        }
+    }
     std::string order;
 };
 

@@ -21,6 +21,7 @@
 #include "TestSupport.h"
 
 using screensfixture::ScreensTest;
+using gamefixture::menuAlone;
 
 // The table's own line when it is first read and there is no file yet.
 #define NO_TABLE_YET "loadXMLDocument failed loading file quendrel.hsc\n"
@@ -308,18 +309,8 @@ protected:
 
     static void clickAt(int x, int y)
     {
-        SDL_Event event = {};
-        event.type = SDL_MOUSEBUTTONDOWN;
-        event.button.button = SDL_BUTTON_LEFT;
-        event.button.x = static_cast<Uint16>(x);
-        event.button.y = static_cast<Uint16>(y);
-        SDL_PushEvent(&event);
+        gamefixture::queueClick(x, y);
         runFrames(1);
-    }
-
-    static bool menuAlone()
-    {
-        return winman->getCount() == 1 && dynamic_cast<MainMenu*>(winman->getTop()) != nullptr;
     }
 };
 

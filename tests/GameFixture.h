@@ -3,9 +3,11 @@
 
 // A small world made on the spot for the screen and game tests: flat pictures for the menu
 // screens, a short tone for the menu music (encoded with oggenc, since the mixer goes by the
-// ".ogg" of the name), and a complete theme of block fonts, plain graphics and sounds.
+// ".ogg" of the name), and a complete theme of block fonts, plain graphics and sounds; and
+// the input and checks the screen tests share.
 
 #include <SDL/SDL.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -13,8 +15,12 @@
 #include <string>
 
 #include "FixtureMedia.h"
+#include "Handheld.h"
+#include "MainMenu.h"
+#include "QuendrelWorld.h"
 #include "TestSupport.h"
 #include "Theme.h"
+#include "WindowManager.h"
 
 namespace gamefixture {
 
@@ -107,6 +113,58 @@ inline void prepareScreens(const TempTree& tree)
     Theme::Instance()->load("", other);
     Theme::Instance()->stopMusic();
 }
+
+// A press and release of a handheld button, a frame each.
+inline void pressAndRelease(const int button)
+{
+    Handheld::pressButton(button);
+    runFrames(1);
+    Handheld::releaseButton(button);
+    runFrames(1);
+}
+
+// Queues the release of a key, as the media layer delivers it to the next frame.
+inline void queueKeyRelease(const SDLKey key)
+{
+    SDL_Event event = {};
+    event.type = SDL_KEYUP;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+// Queues a click of the left pointer button at (x, y) for the next frame.
+inline void queueClick(const int x, const int y)
+{
+    SDL_Event event = {};
+    event.type = SDL_MOUSEBUTTONDOWN;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = static_cast<Uint16>(x);
+    event.button.y = static_cast<Uint16>(y);
+    SDL_PushEvent(&event);
+}
+
+// Whether the main menu is the only screen on the stack.
+inline bool menuAlone()
+{
+    return winman->getCount() == 1 && dynamic_cast<MainMenu*>(winman->getTop()) != nullptr;
+}
+
+// The menu screens' world in a tree of the test's own, over a fresh game state; the stack
+// is emptied and the music stopped after the test.
+class MenuWorldTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetGameState();
+        prepareScreens(tree);
+    }
+    void TearDown() override
+    {
+        winman->reset();
+        Theme::Instance()->stopMusic();
+    }
+    TempTree tree;
+};
 
 } // namespace gamefixture
 

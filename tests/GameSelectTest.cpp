@@ -38,18 +38,8 @@ const char* const LEVEL =
     "</track><carriages><carriage type=\"blue\" number=\"2\"/></carriages></train>"
     "</trainstations></level>";
 
-class GameSelectTest : public testing::Test {
+class GameSelectTest : public gamefixture::MenuWorldTest {
 protected:
-    void SetUp() override
-    {
-        resetGameState();
-        gamefixture::prepareScreens(tree);
-    }
-    void TearDown() override
-    {
-        winman->reset();
-        Theme::Instance()->stopMusic();
-    }
     // The menu with the chooser over it, as "New Game" leaves them.
     GameSelect* openOverMenu()
     {
@@ -65,17 +55,10 @@ protected:
         ASSERT_EQ(winman->getCount(), 1);
         EXPECT_EQ(winman->getTop(), menu);
     }
-    TempTree tree;
     MainMenu* menu = nullptr;
 };
 
-void pressAndRelease(const int button)
-{
-    Handheld::pressButton(button);
-    runFrames(1);
-    Handheld::releaseButton(button);
-    runFrames(1);
-}
+using gamefixture::pressAndRelease;
 
 // "text=value" for every item, sorted: the folder's own order is not the list's concern.
 std::vector<std::string> itemsOf(const ListBox* list)

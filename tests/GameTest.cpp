@@ -33,6 +33,8 @@ static const char* const LEVEL =
     "</track><carriages><carriage type=\"blue\" number=\"2\"/></carriages></train>"
     "</trainstations></level>";
 
+using gamefixture::menuAlone;
+
 class GameTest : public testing::Test {
 protected:
     void SetUp() override
@@ -88,11 +90,6 @@ protected:
             runFrames(1);
         }
         return false;
-    }
-
-    static bool menuAlone()
-    {
-        return winman->getCount() == 1 && dynamic_cast<MainMenu*>(winman->getTop()) != nullptr;
     }
 
     TempTree tree;

@@ -27,10 +27,7 @@ protected:
     {
         ControlsTest::SetUp();
         box = new ListBox(Rect(BOX_X, BOX_Y, BOX_X + BOX_W, BOX_Y + BOX_H));
-        Callback0<Recorder> click(&recorder, &Recorder::click);
-        Callback0<Recorder> twice(&recorder, &Recorder::doubleClick);
-        box->addClickEvent(click);
-        box->addDoubleClickEvent(twice);
+        recorder.listenTo(box, Recorder::CLICK | Recorder::DOUBLE_CLICK);
     }
     void TearDown() override
     {

@@ -32,27 +32,12 @@ public:
     }
 };
 
-class MainMenuTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        resetGameState();
-        gamefixture::prepareScreens(tree);
-    }
-    void TearDown() override
-    {
-        winman->reset();
-        Theme::Instance()->stopMusic();
-    }
-    TempTree tree;
+class MainMenuTest : public gamefixture::MenuWorldTest {
 };
 
 static void releaseKey(const SDLKey key)
 {
-    SDL_Event event = {};
-    event.type = SDL_KEYUP;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
+    gamefixture::queueKeyRelease(key);
     runFrames(1);
 }
 

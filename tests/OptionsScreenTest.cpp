@@ -49,18 +49,16 @@ static const int EFFECTS_RIGHT_X = 193, EFFECTS_Y = 134;
 static const int KEYS_X = 210, KEYS_Y = 183;
 static const int OK_X = 250, OK_Y = 183;
 
-class OptionsScreenTest : public testing::Test {
+class OptionsScreenTest : public gamefixture::MenuWorldTest {
 protected:
     void SetUp() override
     {
-        resetGameState();
-        gamefixture::prepareScreens(tree);
+        MenuWorldTest::SetUp();
         gamefixture::writePicture(tree.path("gfx/options.png"), 240, 160, 90, 90, 140);
     }
     void TearDown() override
     {
-        winman->reset();
-        Theme::Instance()->stopMusic();
+        MenuWorldTest::TearDown();
         Options::forget();
     }
     OptionsProbe* open()
@@ -71,16 +69,9 @@ protected:
         return panel;
     }
     static std::string config() { return readFile("configuration.xml"); }
-    TempTree tree;
 };
 
-static void pressAndRelease(const int button)
-{
-    Handheld::pressButton(button);
-    runFrames(1);
-    Handheld::releaseButton(button);
-    runFrames(1);
-}
+using gamefixture::pressAndRelease;
 
 TEST_F(OptionsScreenTest, ThePanelIsCentredAndShowsTheStoredSettings)
 {

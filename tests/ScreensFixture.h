@@ -23,32 +23,22 @@ inline void writeScreenArt(const TempTree& tree)
     gamefixture::writePicture(tree.path("gfx/endgame.png"), 320, 240, 20, 40, 80);
 }
 
-// A press and release of a handheld button, a frame each.
-inline void pressAndRelease(const int button)
-{
-    Handheld::pressButton(button);
-    runFrames(1);
-    Handheld::releaseButton(button);
-    runFrames(1);
-}
+using gamefixture::pressAndRelease;
 
-class ScreensTest : public testing::Test {
+class ScreensTest : public gamefixture::MenuWorldTest {
 protected:
     void SetUp() override
     {
-        resetGameState();
+        MenuWorldTest::SetUp();
         FastestTime::forget();
-        gamefixture::prepareScreens(tree);
         writeScreenArt(tree);
     }
     void TearDown() override
     {
         // The stack first: a screen on it may own the table.
-        winman->reset();
+        MenuWorldTest::TearDown();
         FastestTime::forget();
-        Theme::Instance()->stopMusic();
     }
-    TempTree tree;
 };
 
 } // namespace screensfixture

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Callback.h"
 #include "ControlsFixture.h"
 #include "General.h"
 #include "Slider.h"
@@ -24,10 +23,7 @@ protected:
         slider = new Slider(Rect(X, Y, X + W, Y + H));
         slider->setMaxValue(128);
         slider->setStepValue(16);
-        Callback0<Recorder> change(&recorder, &Recorder::change);
-        Callback0<Recorder> click(&recorder, &Recorder::click);
-        slider->addChangeEvent(change);
-        slider->addClickEvent(click);
+        recorder.listenTo(slider, Recorder::CHANGE | Recorder::CLICK);
     }
     void TearDown() override
     {

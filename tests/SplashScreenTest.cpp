@@ -10,39 +10,18 @@
 #include "SplashScreen.h"
 #include "TestSupport.h"
 
-class SplashScreenTest : public testing::Test {
+class SplashScreenTest : public gamefixture::MenuWorldTest {
 protected:
-    void SetUp() override
-    {
-        resetGameState();
-        gamefixture::prepareScreens(tree);
-    }
+    // Only the stack is emptied afterwards.
     void TearDown() override { winman->reset(); }
-
-    static bool menuAlone()
-    {
-        return winman->getCount() == 1 && dynamic_cast<MainMenu*>(winman->getTop()) != nullptr;
-    }
-
-    TempTree tree;
 };
+
+using gamefixture::menuAlone;
+using gamefixture::queueClick;
 
 static void queueKey(const SDLKey key)
 {
-    SDL_Event event = {};
-    event.type = SDL_KEYUP;
-    event.key.keysym.sym = key;
-    SDL_PushEvent(&event);
-}
-
-static void queueClick(const Uint16 x, const Uint16 y)
-{
-    SDL_Event event = {};
-    event.type = SDL_MOUSEBUTTONDOWN;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.x = x;
-    event.button.y = y;
-    SDL_PushEvent(&event);
+    gamefixture::queueKeyRelease(key);
 }
 
 TEST_F(SplashScreenTest, TheFirstKeyOrClickAnywhereGivesWayToTheMenu)

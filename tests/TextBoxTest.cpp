@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Callback.h"
 #include "ControlsFixture.h"
 #include "GP2X.h"
 #include "General.h"
@@ -25,10 +24,7 @@ protected:
     {
         ControlsTest::SetUp();
         box = new TextBox(Rect(BOX_X, BOX_Y, BOX_X + BOX_W, BOX_Y + BOX_H));
-        Callback0<Recorder> change(&recorder, &Recorder::change);
-        Callback0<Recorder> click(&recorder, &Recorder::click);
-        box->addChangeEvent(change);
-        box->addClickEvent(click);
+        recorder.listenTo(box, Recorder::CHANGE | Recorder::CLICK);
     }
     void TearDown() override
     {
