@@ -1,6 +1,6 @@
 #include "Carriage.h"
 
-#include <cmath>
+#include "TrackSection.h"
 
 const double Carriage::HIT_DISTANCE = 12.0;
 
@@ -22,15 +22,10 @@ Carriage::~Carriage()
     delete bubble;
 }
 
+// The tracks measure with the same rule; a difference squares alike whichever way it runs.
 double Carriage::distance(Point a, Point b)
 {
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    const float sum = dx * dx + dy * dy;
-    if (sum > 0.0f) {
-        return std::sqrt(static_cast<double>(sum));
-    }
-    return 0.0;
+    return TrackSection::distance(a, b);
 }
 
 bool Carriage::checkCollision(Point p) const
