@@ -26,6 +26,16 @@ namespace gamefixture {
 
 const int GLYPHS = FIXTURE_GLYPHS;
 
+// One train coming straight down at the cannon with two blue carriages, and a cannon that
+// fires only blue: holding fire clears the train (won), doing nothing lets it reach the end
+// of its track (lost).
+const char* const ONE_TRAIN_LEVEL =
+    "<level><cannons><cannon pos=\"160,230\" bulletspeed=\"8\" bulletreloadtime=\"300\">"
+    "<bullets colour-num=\"1\"/></cannon></cannons>"
+    "<trainstations><train speed=\"2\"><track><line startpos=\"160,0\" endpos=\"160,200\"/>"
+    "</track><carriages><carriage type=\"blue\" number=\"2\"/></carriages></train>"
+    "</trainstations></level>";
+
 inline SDL_Surface* newImage(int w, int h)
 {
     SDL_Surface* const video = testScreen();

@@ -31,12 +31,7 @@ const int LOAD_X = DIALOG_X + 62;
 const int LOAD_Y = DIALOG_Y + 127;
 
 // One blue train coming straight down at a cannon: enough for a level to load and wait.
-const char* const LEVEL =
-    "<level><cannons><cannon pos=\"160,230\" bulletspeed=\"8\" bulletreloadtime=\"300\">"
-    "<bullets colour-num=\"1\"/></cannon></cannons>"
-    "<trainstations><train speed=\"2\"><track><line startpos=\"160,0\" endpos=\"160,200\"/>"
-    "</track><carriages><carriage type=\"blue\" number=\"2\"/></carriages></train>"
-    "</trainstations></level>";
+const char* const LEVEL = gamefixture::ONE_TRAIN_LEVEL;
 
 class GameSelectTest : public gamefixture::MenuWorldTest {
 protected:

@@ -23,15 +23,7 @@
 #include "TestSupport.h"
 #include "Theme.h"
 
-// One train coming straight down at the cannon with two blue carriages, and a cannon that
-// fires only blue: holding fire clears the train (won), doing nothing lets it reach the end
-// of its track (lost).
-static const char* const LEVEL =
-    "<level><cannons><cannon pos=\"160,230\" bulletspeed=\"8\" bulletreloadtime=\"300\">"
-    "<bullets colour-num=\"1\"/></cannon></cannons>"
-    "<trainstations><train speed=\"2\"><track><line startpos=\"160,0\" endpos=\"160,200\"/>"
-    "</track><carriages><carriage type=\"blue\" number=\"2\"/></carriages></train>"
-    "</trainstations></level>";
+static const char* const LEVEL = gamefixture::ONE_TRAIN_LEVEL;
 
 using gamefixture::menuAlone;
 
