@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the game twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds; last, as a step of its own,
-# replays the kept inputs of the fuzz targets and fuzzes each file reader briefly.
+# UndefinedBehaviorSanitizer) and runs every test in both builds (the soak in the sanitizer
+# build only, as a step of its own); last, as a step of its own, replays the kept inputs of
+# the fuzz targets and fuzzes each file reader briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh --sanitize
@@ -12,7 +13,10 @@ jobs=$(nproc)
 echo "== plain build"
 (cd build && ctest --output-on-failure -j"$jobs")
 echo "== sanitizer build"
-(cd build-asan && ctest --output-on-failure -j"$jobs")
+(cd build-asan && ctest --output-on-failure -j"$jobs" -LE soak)
+
+echo "== soak: every shipped level in turn for 100,000 frames, in the sanitizer build"
+(cd build-asan && ctest --output-on-failure -L soak)
 
 echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 8 s"
 bash fuzz/run.sh --seconds 8
