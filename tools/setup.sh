@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
           libsdl-mixer1.2-dev libxml2-dev libxml2-utils libgtest-dev googletest
-          libbenchmark-dev imagemagick xvfb xdotool vorbis-tools clang libclang-rt-14-dev)
+          libbenchmark-dev imagemagick xvfb xdotool vorbis-tools clang libclang-rt-14-dev
+          valgrind)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
