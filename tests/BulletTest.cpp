@@ -50,8 +50,7 @@ TEST(Bullet, TouchingTheScreenFromOutsideCountsAsOnIt)
 // A factory filled from a bullets element as a level file holds it.
 static void loadSupply(BulletFactory& factory, const std::string& bullets)
 {
-    const XmlSnippet xml(bullets);
-    factory.load(xml.doc(), xml.root());
+    loadFromXml(factory, bullets);
 }
 
 struct SupplyCase {

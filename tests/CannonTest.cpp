@@ -25,8 +25,7 @@ protected:
     // A cannon read from its element as a level file holds it.
     void load(Cannon& cannon, const std::string& xml)
     {
-        const XmlSnippet element(xml);
-        cannon.load(element.doc(), element.root());
+        loadFromXml(cannon, xml);
     }
 
     TempTree tree;

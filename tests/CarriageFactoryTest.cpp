@@ -40,8 +40,7 @@ protected:
 
     static void load(CarriageFactory& f, const std::string& xml)
     {
-        const XmlSnippet snippet(xml);
-        f.load(snippet.doc(), snippet.root());
+        loadFromXml(f, xml);
     }
 };
 
@@ -199,8 +198,7 @@ TEST(CarriageFactoryDeath, MessagesReachTheLog)
         EXPECT_EXIT(
             {
                 CarriageFactory f;
-                const XmlSnippet snippet(c.xml);
-                f.load(snippet.doc(), snippet.root());
+                loadFromXml(f, c.xml);
                 std::exit(0);
             },
             ::testing::ExitedWithCode(1), "")

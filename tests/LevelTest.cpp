@@ -456,9 +456,8 @@ TEST(CannonDeathTest, AnElementOfAnotherNameIsRefused)
     TempTree tree;
     EXPECT_EXIT(
         {
-            const XmlSnippet element("<gun pos=\"1,2\"/>");
             Cannon cannon;
-            cannon.load(element.doc(), element.root());
+            loadFromXml(cannon, "<gun pos=\"1,2\"/>");
         },
         testing::ExitedWithCode(1), "");
     EXPECT_EQ(readFile("log.txt"), "Cannon: node trying to load is not cannon but gun\n\n");

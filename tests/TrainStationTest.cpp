@@ -27,8 +27,7 @@ protected:
 
     static void load(TrainStation& s, const std::string& xml)
     {
-        const XmlSnippet snippet(xml);
-        s.load(snippet.doc(), snippet.root());
+        loadFromXml(s, xml);
     }
     static std::string train(const char* track, const char* carriages, const char* speed = "")
     {
@@ -231,8 +230,7 @@ TEST(TrainStationDeathTest, TrainElementsNeedOneTrackAndOneCarriages)
         EXPECT_EXIT(
             {
                 TrainStation s;
-                const XmlSnippet snippet(c.xml);
-                s.load(snippet.doc(), snippet.root());
+                loadFromXml(s, c.xml);
                 std::exit(0);
             },
             ::testing::ExitedWithCode(1), "")

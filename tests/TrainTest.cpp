@@ -36,8 +36,7 @@ protected:
 
     static void loadTrack(Track& t, const std::string& xml)
     {
-        const XmlSnippet snippet(xml);
-        t.load(snippet.doc(), snippet.root());
+        loadFromXml(t, xml);
     }
 
     // Carriages from the front (the head, farthest along) to the rear.
@@ -512,8 +511,7 @@ TEST_F(TrainTest, ReadsItsSpeedFromTheTrainElement)
                           {"<train/>", 2.0}, {"<train speed='1.25x'/>", 1.25}};
     for (const Case& c : cases) {
         Train t(&track);
-        const XmlSnippet snippet(c.xml);
-        t.load(snippet.doc(), snippet.root());
+        loadFromXml(t, c.xml);
         EXPECT_EQ(c.speed, t.getSpeed()) << c.xml;
     }
 }

@@ -43,4 +43,12 @@ private:
     xmlDocPtr document;
 };
 
+// Reads the object (anything with the game's load from a document and an element) from the
+// root element of the document given as text.
+template <class T> void loadFromXml(T& object, const std::string& text)
+{
+    const XmlSnippet snippet(text);
+    object.load(snippet.doc(), snippet.root());
+}
+
 #endif
