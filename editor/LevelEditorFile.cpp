@@ -17,6 +17,7 @@
 #include "LevelEditor.h"
 #include "LevelFile.h"
 #include "Log.h"
+#include "Track.h"
 #include "TrackArc.h"
 #include "TrackLine.h"
 #include "TrackSection.h"
@@ -301,16 +302,7 @@ void LevelEditor::loadCannon(xmlDocPtr doc, xmlNodePtr cannon)
 
 static TrackSection* newSection(xmlNodePtr node)
 {
-    if (LevelFile::isElement(node, "line")) {
-        return new TrackLine();
-    }
-    if (LevelFile::isElement(node, "arc")) {
-        return new TrackArc();
-    }
-    if (LevelFile::isElement(node, "spiral")) {
-        return new TrackSpiral();
-    }
-    return nullptr;
+    return Track::newSectionFor(node);
 }
 
 static void readTrackColour(xmlNodePtr track, LETrain* t)

@@ -30,7 +30,7 @@ static void dieWithoutSections()
     Log::Instance()->die(1, SEVERITY_ERROR, "Track: Need at least one track section for a track\n");
 }
 
-static TrackSection* newSectionFor(const xmlNodePtr node)
+TrackSection* Track::newSectionFor(const xmlNodePtr node)
 {
     if (LevelFile::isElement(node, "line")) {
         return new TrackLine();

@@ -42,6 +42,9 @@ public:
     TrackSection* sectionHolding(Point p, Direction dir);
     // Gives every section this pixel value as its colour; each is drawn again.
     void applyColour(Uint32 pixel);
+    // A new empty section of the kind the element names ("line", "arc" or "spiral"), for
+    // the element to be read into; null for any other element. The caller owns it.
+    static TrackSection* newSectionFor(xmlNodePtr node);
 
     List<TrackSection*> sections;
     DListIterator<TrackSection*> sectionIterator;
