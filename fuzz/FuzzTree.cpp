@@ -223,7 +223,9 @@ void setUpFuzzing()
 #endif
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    std::string pattern = tempFolder() + "/quendrel-fuzz-XXXXXX";
+    // Named by the process, so that the tree of one that crashed can be told and cleared.
+    std::string pattern =
+        tempFolder() + "/quendrel-fuzz-" + std::to_string(static_cast<long>(getpid())) + "-XXXXXX";
     if (!mkdtemp(&pattern[0])) {
         std::perror(pattern.c_str());
         std::abort();

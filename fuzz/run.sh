@@ -69,6 +69,18 @@ for t in "${targets[@]}"; do
     pids+=($!)
 done
 
+# A target that crashed left its working tree behind; the tree names its process.
+clearDeadTrees() {
+    local tree pid
+    for tree in /dev/shm/quendrel-fuzz-* "${TMPDIR:-/tmp}"/quendrel-fuzz-*; do
+        [ -d "$tree" ] || continue
+        pid=${tree##*/quendrel-fuzz-}
+        pid=${pid%%-*}
+        case "$pid" in ''|*[!0-9]*) continue ;; esac
+        kill -0 "$pid" 2>/dev/null || rm -rf "$tree"
+    done
+}
+
 status=0
 for i in "${!targets[@]}"; do
     t="${targets[$i]}"
@@ -81,4 +93,5 @@ for i in "${!targets[@]}"; do
         status=1
     fi
 done
+clearDeadTrees
 exit $status
