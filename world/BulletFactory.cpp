@@ -28,32 +28,42 @@ void BulletFactory::resetFactory(const int n)
     counts[SPECIAL_BASE] = 0;
 }
 
-void BulletFactory::load(const xmlDocPtr, const xmlNodePtr element)
+void BulletFactory::load(const xmlDocPtr doc, const xmlNodePtr element)
+{
+    ReadFailure failure;
+    if (!read(doc, element, &failure)) {
+        failure.die();
+    }
+}
+
+bool BulletFactory::read(const xmlDocPtr, const xmlNodePtr element, ReadFailure* failure)
 {
     int colours = 0;
     if (LevelFile::readInteger(element, "colour-num", &colours) == LevelFile::VALUE_OK) {
         resetFactory(colours);
     }
     for (xmlNodePtr child = element->children; child; child = child->next) {
-        if (LevelFile::isElement(child, "bullet")) {
-            readBullet(child);
+        if (LevelFile::isElement(child, "bullet") && !readBullet(child, failure)) {
+            return false;
         }
     }
     counts[SPECIAL_BASE] = 0;
+    return true;
 }
 
-void BulletFactory::readBullet(const xmlNodePtr bullet)
+bool BulletFactory::readBullet(const xmlNodePtr bullet, ReadFailure* failure)
 {
     const LevelFile::AttributeText special(bullet, "special");
     const LevelFile::AttributeText type(bullet, "type");
     if (type.missing()) {
-        Log::Instance()->die(1, SEVERITY_ERROR, "BulletFactory: Colour not found for carriage\n");
+        return failure->fail("BulletFactory: Colour not found for carriage\n");
     }
     const int slot = special.missing() ? static_cast<int>(mapColour(type.text()))
                                        : SPECIAL_BASE + mapSfxResourceID(type.text());
     int number = 1;
     LevelFile::readInteger(bullet, "number", &number);
     addToSlot(slot, number);
+    return true;
 }
 
 // A file may list huge numbers; the sum is held at the ends of int rather than wrapped.

@@ -1,6 +1,7 @@
 #ifndef QUENDREL_BULLETFACTORY_H
 #define QUENDREL_BULLETFACTORY_H
 
+#include "ReadFailure.h"
 #include <libxml/tree.h>
 
 #include "Bullet.h"
@@ -18,6 +19,8 @@ public:
 
     // Reads a bullets element of a level file.
     virtual void load(xmlDocPtr doc, xmlNodePtr element);
+    // The same, handing a failure back with the line the game ends with.
+    bool read(xmlDocPtr doc, xmlNodePtr element, ReadFailure* failure);
 
     // n colours without limit (a count above 5 reaches into the special kinds).
     void resetFactory(int n);
@@ -39,7 +42,7 @@ private:
     void addToSlot(int slot, int number);
     bool slotPasses(int slot, bool filterOn) const;
     int findSlot(int start, int step, bool filterOn) const;
-    void readBullet(xmlNodePtr bullet);
+    bool readBullet(xmlNodePtr bullet, ReadFailure* failure);
 
     int colourNum;
     int counts[SLOT_COUNT];

@@ -49,28 +49,41 @@ void Cannon::save(xmlDocPtr, xmlNodePtr) {}
 
 void Cannon::load(const xmlDocPtr doc, const xmlNodePtr element)
 {
+    ReadFailure failure;
+    if (!read(doc, element, &failure)) {
+        failure.die();
+    }
+}
+
+bool Cannon::read(const xmlDocPtr doc, const xmlNodePtr element, ReadFailure* failure)
+{
     if (!LevelFile::isElement(element, "cannon")) {
-        Log::Instance()->die(1, SEVERITY_ERROR,
-                             "Cannon: node trying to load is not cannon but %s\n",
+        return failure->fail("Cannon: node trying to load is not cannon but %s\n",
                              LevelFile::nodeName(element));
     }
-    readPosition(element);
+    if (!readPosition(element, failure)) {
+        return false;
+    }
     readSettings(element);
-    readSupply(doc, element);
+    if (!readSupply(doc, element, failure)) {
+        return false;
+    }
     loadedBullet = takeBullet();
     nextBullet = takeBullet();
     setLoadedBulletPos();
     setNextBulletPos();
     bulletSwap = true;
+    return true;
 }
 
-void Cannon::readPosition(const xmlNodePtr element)
+bool Cannon::readPosition(const xmlNodePtr element, ReadFailure* failure)
 {
     // A position that is not a number, or lies far off the screen, is as good as none.
     const LevelFile::ValueResult result = LevelFile::readPoint(element, "pos", &position);
     if (result == LevelFile::VALUE_MISSING || result == LevelFile::VALUE_INVALID) {
-        Log::Instance()->die(1, SEVERITY_ERROR, "Cannon: position not found\n");
+        return failure->fail("Cannon: position not found\n");
     }
+    return true;
 }
 
 // A setting that is missing, or negative and so no speed or time at all, is refused.
@@ -100,14 +113,14 @@ void Cannon::readSettings(const xmlNodePtr element)
     }
 }
 
-void Cannon::readSupply(const xmlDocPtr doc, const xmlNodePtr element)
+bool Cannon::readSupply(const xmlDocPtr doc, const xmlNodePtr element, ReadFailure* failure)
 {
     for (xmlNodePtr child = element->children; child; child = child->next) {
         if (LevelFile::isElement(child, "bullets")) {
-            factory->load(doc, child);
-            return;
+            return factory->read(doc, child, failure);
         }
     }
+    return true;
 }
 
 // A used-up supply gives nothing; the cannon then simply has no bullet to offer.

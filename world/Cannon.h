@@ -1,6 +1,7 @@
 #ifndef QUENDREL_CANNON_H
 #define QUENDREL_CANNON_H
 
+#include "ReadFailure.h"
 #include <SDL/SDL.h>
 #include <libxml/tree.h>
 
@@ -18,6 +19,8 @@ public:
 
     void load(const char* dir, const char* file) override;
     void load(xmlDocPtr doc, xmlNodePtr element) override;
+    // The same, handing a failure back with the line the game ends with.
+    bool read(xmlDocPtr doc, xmlNodePtr element, ReadFailure* failure);
     void save(const char* dir, const char* file) override;
     void save(xmlDocPtr doc, xmlNodePtr element) override;
     virtual ~Cannon();
@@ -57,9 +60,9 @@ public:
 
 private:
     void turnBy(double step);
-    void readPosition(xmlNodePtr element);
+    bool readPosition(xmlNodePtr element, ReadFailure* failure);
     void readSettings(xmlNodePtr element);
-    void readSupply(xmlDocPtr doc, xmlNodePtr element);
+    bool readSupply(xmlDocPtr doc, xmlNodePtr element, ReadFailure* failure);
     void reload();
     Bullet* takeBullet();
 

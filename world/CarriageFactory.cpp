@@ -24,43 +24,43 @@ static Carriage* carriageForSlot(int slot)
     return new Carriage(static_cast<SFX>(slot - SPECIAL_BASE));
 }
 
-static void refuseCount(long n)
+static bool refuseCount(long n, ReadFailure* failure)
 {
-    Log::Instance()->die(1, SEVERITY_ERROR,
-                         "CarriageFactory: carriage count %ld is out of range\n", n);
+    return failure->fail("CarriageFactory: carriage count %ld is out of range\n", n);
 }
 
 // A single number may be negative (it then takes carriages away); a total only grows.
-static void checkCount(long n)
+static bool checkCount(long n, ReadFailure* failure)
 {
     if (n > CarriageFactory::MAX_CARRIAGES || n < -CarriageFactory::MAX_CARRIAGES) {
-        refuseCount(n);
+        return refuseCount(n, failure);
     }
+    return true;
 }
 
-static void checkTotal(long n)
+static bool checkTotal(long n, ReadFailure* failure)
 {
     if (n > CarriageFactory::MAX_CARRIAGES) {
-        refuseCount(n);
+        return refuseCount(n, failure);
     }
+    return true;
 }
 
 // The number attribute of a carriage element: 1 when missing, bounded either way.
-static int carriageNumber(xmlNodePtr node)
+static bool carriageNumber(xmlNodePtr node, int* number, ReadFailure* failure)
 {
-    int number = 1;
-    LevelFile::readInteger(node, "number", &number);
-    checkCount(number);
-    return number;
+    *number = 1;
+    LevelFile::readInteger(node, "number", number);
+    return checkCount(*number, failure);
 }
 
 // Every carriage element must say what it carries.
-static void requireType(const LevelFile::AttributeText& type)
+static bool requireType(const LevelFile::AttributeText& type, ReadFailure* failure)
 {
     if (type.missing()) {
-        Log::Instance()->die(1, SEVERITY_ERROR,
-                             "CarriageFactory: Colour not found for carriage\n");
+        return failure->fail("CarriageFactory: Colour not found for carriage\n");
     }
+    return true;
 }
 
 CarriageFactory::CarriageFactory() : carriages(), maxColours(0)
@@ -138,7 +138,10 @@ void CarriageFactory::reset(int n, int colours)
 {
     maxColours = colours;
     clear();
-    checkTotal(n);
+    ReadFailure failure;
+    if (!checkTotal(n, &failure)) {
+        failure.die();
+    }
     // Only the five colours exist, and a count of none still has to give some colour.
     int range = colours > NUM_COLOURS ? NUM_COLOURS : colours;
     if (range < 1) {
@@ -156,17 +159,23 @@ void CarriageFactory::reset(int n, int colours)
     }
 }
 
-void CarriageFactory::load(_xmlDoc*, _xmlNode* element)
+void CarriageFactory::load(_xmlDoc* doc, _xmlNode* element)
+{
+    ReadFailure failure;
+    if (!read(doc, element, &failure)) {
+        failure.die();
+    }
+}
+
+bool CarriageFactory::read(_xmlDoc*, _xmlNode* element, ReadFailure* failure)
 {
     if (!LevelFile::isElement(element, "carriages")) {
-        Log::Instance()->die(1, SEVERITY_ERROR,
-                             "Carriages: node trying to load is not carriages but %s\n",
+        return failure->fail("Carriages: node trying to load is not carriages but %s\n",
                              LevelFile::nodeName(element));
     }
     const LevelFile::AttributeText random(element, "random");
     if (random.missing() || strcmp(random.text(), "1") != 0) {
-        loadSetSequence(element);
-        return;
+        return loadSetSequence(element, failure);
     }
     int colourNum = 0;
     if (LevelFile::readInteger(element, "colour-num", &colourNum) == LevelFile::VALUE_OK) {
@@ -175,9 +184,9 @@ void CarriageFactory::load(_xmlDoc*, _xmlNode* element)
     int carriageNum = 0;
     LevelFile::readInteger(element, "carriage-num", &carriageNum);
     if (carriageNum > MAX_CARRIAGES) {
-        refuseCount(carriageNum);
+        return refuseCount(carriageNum, failure);
     }
-    loadRandom(element, colourNum, carriageNum);
+    return loadRandom(element, colourNum, carriageNum, failure);
 }
 
 int CarriageFactory::slotsKeepingRule(const int* slots, int* usable) const
@@ -224,7 +233,8 @@ bool CarriageFactory::drawSlot(const int* slots, int* chosen) const
     }
 }
 
-void CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageNum)
+bool CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageNum,
+                                 ReadFailure* failure)
 {
     clear();
     int slots[SLOT_COUNT];
@@ -237,18 +247,27 @@ void CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageN
             continue;
         }
         const LevelFile::AttributeText type(child, "type");
-        requireType(type);
+        if (!requireType(type, failure)) {
+            return false;
+        }
         const LevelFile::AttributeText special(child, "special");
-        const int number = carriageNumber(child);
+        int number = 0;
+        if (!carriageNumber(child, &number, failure)) {
+            return false;
+        }
         int slot;
         if (!special.missing()) {
             slot = SPECIAL_BASE + mapSfxResourceID(type.text());
         } else {
             slot = mapColour(type.text());
             plainSum += number;
-            checkTotal(plainSum);
+            if (!checkTotal(plainSum, failure)) {
+                return false;
+            }
         }
-        checkCount(static_cast<long>(slots[slot]) + number);
+        if (!checkCount(static_cast<long>(slots[slot]) + number, failure)) {
+            return false;
+        }
         slots[slot] += number;
     }
     slots[SPECIAL_BASE] = 0;
@@ -256,25 +275,27 @@ void CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageN
     if (toBuild == 0) {
         toBuild = plainSum;
         if (toBuild == 0) {
-            Log::Instance()->die(1, SEVERITY_ERROR,
-                                 "CarriageFactory: No carriages found to generate\n");
+            return failure->fail("CarriageFactory: No carriages found to generate\n");
         }
     }
-    checkTotal(toBuild);
+    if (!checkTotal(toBuild, failure)) {
+        return false;
+    }
     for (long built = 0; built < toBuild; built++) {
         int slot = 0;
         if (!drawSlot(slots, &slot)) {
             Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
                                  "CarriageFactory: only %ld of %ld carriages could be made",
                                  built, toBuild);
-            return;
+            return true;
         }
         carriages.append(carriageForSlot(slot));
         slots[slot]--;
     }
+    return true;
 }
 
-void CarriageFactory::loadSetSequence(_xmlNode* element)
+bool CarriageFactory::loadSetSequence(_xmlNode* element, ReadFailure* failure)
 {
     clear();
     long total = 0;
@@ -283,15 +304,23 @@ void CarriageFactory::loadSetSequence(_xmlNode* element)
             continue;
         }
         const LevelFile::AttributeText type(child, "type");
-        requireType(type);
+        if (!requireType(type, failure)) {
+            return false;
+        }
         const Colour colour = mapColour(type.text());
-        const int number = carriageNumber(child);
+        int number = 0;
+        if (!carriageNumber(child, &number, failure)) {
+            return false;
+        }
         if (number > 0) {
             total += number;
-            checkTotal(total);
+            if (!checkTotal(total, failure)) {
+                return false;
+            }
         }
         for (int i = 0; i < number; i++) {
             carriages.append(new Carriage(colour));
         }
     }
+    return true;
 }

@@ -4,6 +4,7 @@
 #include "Carriage.h"
 #include "ILoadSave.h"
 #include "List.h"
+#include "ReadFailure.h"
 
 // The queue of carriages still waiting in a station; the head leaves next.
 class CarriageFactory : public ILoadSave {
@@ -14,6 +15,8 @@ public:
 
     void load(const char* dir, const char* file) override;
     void load(xmlDocPtr doc, xmlNodePtr element) override;
+    // The same, handing a failure back with the line the game ends with.
+    bool read(xmlDocPtr doc, xmlNodePtr element, ReadFailure* failure);
     void save(const char* dir, const char* file) override;
     void save(xmlDocPtr doc, xmlNodePtr parent) override;
     virtual ~CarriageFactory();
@@ -22,8 +25,8 @@ public:
     Carriage* popCarriage();
     void pushCarriage(Carriage* c);
     void reset(int n, int colours);
-    void loadRandom(_xmlNode* element, int colourNum, int carriageNum);
-    void loadSetSequence(_xmlNode* element);
+    bool loadRandom(_xmlNode* element, int colourNum, int carriageNum, ReadFailure* failure);
+    bool loadSetSequence(_xmlNode* element, ReadFailure* failure);
     int getMaxColours() const { return maxColours; }
     bool colourAllowed(Colour c) const;
 

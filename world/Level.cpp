@@ -101,8 +101,15 @@ void Level::load(const char* dir, const char* file)
 
 void Level::load(const xmlDocPtr doc, const xmlNodePtr root)
 {
-    loadCannons(doc, root);
-    loadTrainstations(doc, root);
+    ReadFailure failure;
+    if (!read(doc, root, &failure)) {
+        failure.die();
+    }
+}
+
+bool Level::read(const xmlDocPtr doc, const xmlNodePtr root, ReadFailure* failure)
+{
+    return loadCannons(doc, root, failure) && loadTrainstations(doc, root, failure);
 }
 
 static bool hasMatches(const xmlXPathObjectPtr result)
@@ -110,46 +117,49 @@ static bool hasMatches(const xmlXPathObjectPtr result)
     return result && result->nodesetval && result->nodesetval->nodeNr > 0;
 }
 
-void Level::loadCannons(const xmlDocPtr doc, const xmlNodePtr root)
+bool Level::loadCannons(const xmlDocPtr doc, const xmlNodePtr root, ReadFailure* failure)
 {
     const xmlXPathObjectPtr result = searchDocXpath(doc, root, "cannons/cannon");
     if (!hasMatches(result)) {
         xmlXPathFreeObject(result);
-        Log::Instance()->die(1, SEVERITY_ERROR,
-                             "Level: Need at least one cannon to play a level\n");
+        return failure->fail("Level: Need at least one cannon to play a level\n");
     }
     const xmlNodeSetPtr nodes = result->nodesetval;
-    for (int i = 0; i < nodes->nodeNr; i++) {
+    bool read = true;
+    for (int i = 0; read && i < nodes->nodeNr; i++) {
         if (nodes->nodeTab[i]->type != XML_ELEMENT_NODE) {
             continue;
         }
-        // Owned before it reads, so that what a reader ending the process had built stays
-        // reachable (fuzz builds hand the failure back and delete the level).
+        // Owned before it reads, so that what a failed reader had built is freed with the
+        // level.
         Cannon* const cannon = new Cannon();
         cannons.append(cannon);
-        cannon->load(doc, nodes->nodeTab[i]);
+        read = cannon->read(doc, nodes->nodeTab[i], failure);
     }
     xmlXPathFreeObject(result);
+    return read;
 }
 
-void Level::loadTrainstations(const xmlDocPtr doc, const xmlNodePtr root)
+bool Level::loadTrainstations(const xmlDocPtr doc, const xmlNodePtr root,
+                              ReadFailure* failure)
 {
     const xmlXPathObjectPtr result = searchDocXpath(doc, root, "trainstations/train");
     if (!hasMatches(result)) {
         xmlXPathFreeObject(result);
-        Log::Instance()->die(1, SEVERITY_ERROR,
-                             "Level: Need at least one train station to play a level\n");
+        return failure->fail("Level: Need at least one train station to play a level\n");
     }
     const xmlNodeSetPtr nodes = result->nodesetval;
-    for (int i = 0; i < nodes->nodeNr; i++) {
+    bool read = true;
+    for (int i = 0; read && i < nodes->nodeNr; i++) {
         if (nodes->nodeTab[i]->type != XML_ELEMENT_NODE) {
             continue;
         }
         TrainStation* const station = new TrainStation();
         stations.append(station);
-        station->load(doc, nodes->nodeTab[i]);
+        read = station->read(doc, nodes->nodeTab[i], failure);
     }
     xmlXPathFreeObject(result);
+    return read;
 }
 
 // Keys come from the options file, so each is checked against the key-state array's size.

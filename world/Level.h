@@ -9,6 +9,7 @@
 #include "ILoadSave.h"
 #include "IWidget.h"
 #include "List.h"
+#include "ReadFailure.h"
 #include "Theme.h"
 #include "TrainStation.h"
 #include "Types.h"
@@ -34,8 +35,11 @@ public:
     void save(xmlDocPtr doc, xmlNodePtr node) override;
     void save(const char* dir, const char* file) override;
 
-    void loadCannons(xmlDocPtr doc, xmlNodePtr root);
-    void loadTrainstations(xmlDocPtr doc, xmlNodePtr root);
+    // Reads the cannons and stations of a level's root; false, with the line the game ends
+    // with, when the level cannot be played. What was read so far stays with the level.
+    bool read(xmlDocPtr doc, xmlNodePtr root, ReadFailure* failure);
+    bool loadCannons(xmlDocPtr doc, xmlNodePtr root, ReadFailure* failure);
+    bool loadTrainstations(xmlDocPtr doc, xmlNodePtr root, ReadFailure* failure);
     void initialise();
     void startLevel();
     LevelState getState() const { return state; }

@@ -25,10 +25,7 @@ void Track::save(const char*, const char*) {}
 
 void Track::save(xmlDocPtr, xmlNodePtr) {}
 
-static void dieWithoutSections()
-{
-    Log::Instance()->die(1, SEVERITY_ERROR, "Track: Need at least one track section for a track\n");
-}
+static const char* const NO_SECTIONS = "Track: Need at least one track section for a track\n";
 
 TrackSection* Track::newSectionFor(const xmlNodePtr node)
 {
@@ -46,29 +43,50 @@ TrackSection* Track::newSectionFor(const xmlNodePtr node)
 
 void Track::load(const xmlDocPtr doc, const xmlNodePtr trackElement)
 {
+    ReadFailure failure;
+    if (!read(doc, trackElement, &failure)) {
+        failure.die();
+    }
+}
+
+bool Track::readSections(const xmlDocPtr doc, const xmlNodePtr trackElement,
+                         List<TrackSection*>* into, ReadFailure* failure)
+{
     const xmlXPathObjectPtr children = searchDocXpath(doc, trackElement, "*");
     if (!children || !children->nodesetval || children->nodesetval->nodeNr == 0) {
-        dieWithoutSections();
+        if (children) {
+            xmlXPathFreeObject(children);
+        }
+        return failure->fail("%s", NO_SECTIONS);
     }
     const xmlNodeSetPtr nodes = children->nodesetval;
-    for (int i = 0; i < nodes->nodeNr; i++) {
+    bool read = true;
+    for (int i = 0; read && i < nodes->nodeNr; i++) {
         TrackSection* const section = newSectionFor(nodes->nodeTab[i]);
         if (section) {
-            // Owned before it reads: a section whose reader ends the process stays
-            // reachable (fuzz builds hand the failure back and delete the track).
-            sections.append(section);
-            section->load(doc, nodes->nodeTab[i]);
+            // Owned before it reads: a section that does not read is freed with the rest.
+            into->append(section);
+            read = section->read(doc, nodes->nodeTab[i], failure);
         }
     }
     xmlXPathFreeObject(children);
+    return read;
+}
+
+bool Track::read(const xmlDocPtr doc, const xmlNodePtr trackElement, ReadFailure* failure)
+{
+    if (!readSections(doc, trackElement, &sections, failure)) {
+        return false;
+    }
     if (sections.count == 0) {
-        dieWithoutSections();
+        return failure->fail("%s", NO_SECTIONS);
     }
     LevelFile::RGBColour rgb;
     const SDL_Surface* const display = SDL_GetVideoSurface();
     if (display && LevelFile::readColour(trackElement, "colour", &rgb) == LevelFile::VALUE_OK) {
         applyColour(SDL_MapRGB(display->format, rgb.red, rgb.green, rgb.blue));
     }
+    return true;
 }
 
 void Track::applyColour(const Uint32 pixel)

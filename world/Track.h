@@ -5,6 +5,7 @@
 
 #include "ILoadSave.h"
 #include "List.h"
+#include "ReadFailure.h"
 #include "TrackSection.h"
 #include "Types.h"
 
@@ -24,6 +25,8 @@ public:
     void load(const char* dir, const char* file) override;
     // Builds the sections from the children of a "track" element and gives them its colour.
     void load(xmlDocPtr doc, xmlNodePtr trackElement) override;
+    // The same, handing a failure back with the line the game ends with.
+    bool read(xmlDocPtr doc, xmlNodePtr trackElement, ReadFailure* failure);
     void save(const char* dir, const char* file) override;
     void save(xmlDocPtr doc, xmlNodePtr node) override;
     virtual ~Track();
@@ -45,6 +48,11 @@ public:
     // A new empty section of the kind the element names ("line", "arc" or "spiral"), for
     // the element to be read into; null for any other element. The caller owns it.
     static TrackSection* newSectionFor(xmlNodePtr node);
+    // Reads the sections of the children a track element names, in order, onto the end of
+    // the list (other children are skipped); the list owns them, those read so far
+    // included when one fails. A track element without children fails.
+    static bool readSections(xmlDocPtr doc, xmlNodePtr trackElement,
+                             List<TrackSection*>* into, ReadFailure* failure);
 
     List<TrackSection*> sections;
     DListIterator<TrackSection*> sectionIterator;

@@ -207,12 +207,29 @@ void TrackArc::load(const char*, const char*) {}
 
 void TrackArc::save(const char*, const char*) {}
 
-void TrackArc::load(xmlDocPtr, const xmlNodePtr node)
+void TrackArc::load(const xmlDocPtr doc, const xmlNodePtr node)
 {
-    readCurve(node, "arc", LABEL, &centre, &rotation);
+    readOrDie(doc, node);
+}
+
+bool TrackArc::read(xmlDocPtr, const xmlNodePtr node, ReadFailure* failure)
+{
+    if (!readCurve(node, "arc", LABEL, &centre, &rotation, failure)) {
+        return false;
+    }
     dropCachedSurface();
     initialise();
-    refuseOversized(2.0 * (radius + 2.0), "Centre", LABEL);
+    return refuseOversized("Centre", LABEL, failure);
+}
+
+double TrackArc::drawingSide() const
+{
+    return 2.0 * (radius + 2.0);
+}
+
+bool TrackArc::drawable() const
+{
+    return TrackSection::drawable() && withinCoordinates(centre);
 }
 
 void TrackArc::save(xmlDocPtr, const xmlNodePtr parent)

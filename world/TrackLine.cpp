@@ -153,14 +153,26 @@ void TrackLine::load(const char*, const char*) {}
 
 void TrackLine::save(const char*, const char*) {}
 
-void TrackLine::load(xmlDocPtr, const xmlNodePtr node)
+void TrackLine::load(const xmlDocPtr doc, const xmlNodePtr node)
 {
-    readEnds(node, "line", LABEL);
+    readOrDie(doc, node);
+}
+
+bool TrackLine::read(xmlDocPtr, const xmlNodePtr node, ReadFailure* failure)
+{
+    if (!readEnds(node, "line", LABEL, failure)) {
+        return false;
+    }
     dropCachedSurface();
     initialise();
+    return refuseOversized("End", LABEL, failure);
+}
+
+double TrackLine::drawingSide() const
+{
     const double w = std::fabs(static_cast<double>(startPosition.x - endPosition.x)) + 1.0;
     const double h = std::fabs(static_cast<double>(startPosition.y - endPosition.y)) + 1.0;
-    refuseOversized(std::fmax(w, h), "End", LABEL);
+    return std::fmax(w, h);
 }
 
 void TrackLine::save(xmlDocPtr, const xmlNodePtr parent)

@@ -28,6 +28,31 @@ void TrackSection::load(const char*, const char*) {}
 
 void TrackSection::load(xmlDocPtr, xmlNodePtr) {}
 
+bool TrackSection::read(xmlDocPtr, xmlNodePtr, ReadFailure*)
+{
+    return true;
+}
+
+void TrackSection::readOrDie(const xmlDocPtr doc, const xmlNodePtr node)
+{
+    ReadFailure failure;
+    if (!read(doc, node, &failure)) {
+        failure.die();
+    }
+}
+
+bool TrackSection::withinCoordinates(const Point p)
+{
+    const float limit = LevelFile::MAX_COORDINATE;
+    return std::fabs(p.x) <= limit && std::fabs(p.y) <= limit;
+}
+
+bool TrackSection::drawable() const
+{
+    return drawingSide() <= static_cast<double>(MAX_SURFACE_SIDE)
+           && withinCoordinates(startPosition) && withinCoordinates(endPosition);
+}
+
 void TrackSection::save(const char*, const char*) {}
 
 void TrackSection::save(xmlDocPtr, xmlNodePtr) {}
@@ -42,16 +67,19 @@ void TrackSection::setEndPosition(const Point p)
     endPosition = p;
 }
 
-void TrackSection::checkElement(const xmlNodePtr node, const char* element, const char* label)
+bool TrackSection::checkElement(const xmlNodePtr node, const char* element, const char* label,
+                                ReadFailure* failure)
 {
     if (!LevelFile::isElement(node, element)) {
-        Log::Instance()->die(1, SEVERITY_ERROR, "%s: node trying to load is not %s but %s\n",
-                             label, element, LevelFile::nodeName(node));
+        return failure->fail("%s: node trying to load is not %s but %s\n", label, element,
+                             LevelFile::nodeName(node));
     }
+    return true;
 }
 
-void TrackSection::readRequiredPoint(const xmlNodePtr node, const char* attribute,
-                                     const char* what, const char* label, Point* out)
+bool TrackSection::readRequiredPoint(const xmlNodePtr node, const char* attribute,
+                                     const char* what, const char* label, Point* out,
+                                     ReadFailure* failure)
 {
     const LevelFile::ValueResult result = LevelFile::readPoint(node, attribute, out);
     if (result == LevelFile::VALUE_INVALID) {
@@ -61,33 +89,37 @@ void TrackSection::readRequiredPoint(const xmlNodePtr node, const char* attribut
                              text.text(), static_cast<double>(LevelFile::MAX_COORDINATE));
     }
     if (result == LevelFile::VALUE_MISSING || result == LevelFile::VALUE_INVALID) {
-        Log::Instance()->die(1, SEVERITY_ERROR, "%s: %s position not found\n", label, what);
+        return failure->fail("%s: %s position not found\n", label, what);
     }
+    return true;
 }
 
-Rotation TrackSection::readRequiredRotation(const xmlNodePtr node, const char* label)
+bool TrackSection::readRequiredRotation(const xmlNodePtr node, const char* label,
+                                        Rotation* out, ReadFailure* failure)
 {
     Rotation rotation = ROTATION_CLOCKWISE;
     const LevelFile::AttributeText word(node, "rotation");
     if (word.missing()) {
-        Log::Instance()->die(1, SEVERITY_ERROR, "%s: Rotation not found\n", label);
+        return failure->fail("%s: Rotation not found\n", label);
     }
     if (LevelFile::parseRotation(word.text(), &rotation) != LevelFile::VALUE_OK) {
-        Log::Instance()->die(1, SEVERITY_ERROR, "%s: Incorrect value [%s] for Rotation \n",
-                             label, word.text());
+        return failure->fail("%s: Incorrect value [%s] for Rotation \n", label, word.text());
     }
-    return rotation;
+    *out = rotation;
+    return true;
 }
 
-void TrackSection::refuseOversized(const double side, const char* what, const char* label)
+bool TrackSection::refuseOversized(const char* what, const char* label,
+                                   ReadFailure* failure) const
 {
+    const double side = drawingSide();
     if (side <= static_cast<double>(MAX_SURFACE_SIDE)) {
-        return;
+        return true;
     }
     Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
                          "%s: its drawing would be %.0f pixels across, more than %d", label,
                          side, MAX_SURFACE_SIDE);
-    Log::Instance()->die(1, SEVERITY_ERROR, "%s: %s position not found\n", label, what);
+    return failure->fail("%s: %s position not found\n", label, what);
 }
 
 xmlNodePtr TrackSection::newSectionElement(const xmlNodePtr parent, const char* element,
@@ -101,11 +133,12 @@ xmlNodePtr TrackSection::newSectionElement(const xmlNodePtr parent, const char* 
     return node;
 }
 
-void TrackSection::readEnds(const xmlNodePtr node, const char* element, const char* label)
+bool TrackSection::readEnds(const xmlNodePtr node, const char* element, const char* label,
+                            ReadFailure* failure)
 {
-    checkElement(node, element, label);
-    readRequiredPoint(node, "startpos", "Start", label, &startPosition);
-    readRequiredPoint(node, "endpos", "End", label, &endPosition);
+    return checkElement(node, element, label, failure)
+           && readRequiredPoint(node, "startpos", "Start", label, &startPosition, failure)
+           && readRequiredPoint(node, "endpos", "End", label, &endPosition, failure);
 }
 
 xmlNodePtr TrackSection::writeEnds(const xmlNodePtr parent, const char* element,
@@ -117,12 +150,12 @@ xmlNodePtr TrackSection::writeEnds(const xmlNodePtr parent, const char* element,
     return node;
 }
 
-void TrackSection::readCurve(const xmlNodePtr node, const char* element, const char* label,
-                             Point* centre, Rotation* rotation)
+bool TrackSection::readCurve(const xmlNodePtr node, const char* element, const char* label,
+                             Point* centre, Rotation* rotation, ReadFailure* failure)
 {
-    readEnds(node, element, label);
-    readRequiredPoint(node, "centre", "Centre", label, centre);
-    *rotation = readRequiredRotation(node, label);
+    return readEnds(node, element, label, failure)
+           && readRequiredPoint(node, "centre", "Centre", label, centre, failure)
+           && readRequiredRotation(node, label, rotation, failure);
 }
 
 void TrackSection::writeCurve(const xmlNodePtr parent, const char* element,

@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 
 #include "ILoadSave.h"
+#include "ReadFailure.h"
 #include "Types.h"
 
 enum TrackSectionType {
@@ -27,6 +28,16 @@ public:
     void save(const char* dir, const char* file) override;
     void save(xmlDocPtr doc, xmlNodePtr node) override;
     virtual ~TrackSection();
+
+    // Reads the section from its element; false, with the reason, when the element is
+    // not one the game can play. The game's load ends the process with that reason.
+    virtual bool read(xmlDocPtr doc, xmlNodePtr node, ReadFailure* failure);
+    // The side of the square the section's drawing needs, in pixels.
+    virtual double drawingSide() const = 0;
+    // Whether the section can be drawn and read back: its drawing fits MAX_SURFACE_SIDE
+    // and its points lie within the level file's coordinates. The readers refuse what
+    // is not, and the editor refuses edits that would make it so.
+    virtual bool drawable() const;
 
     virtual void setStartPosition(Point p);
     virtual void setEndPosition(Point p);
@@ -61,25 +72,31 @@ protected:
     TrackSection(TrackSectionType type, Point start, Point end);
 
     // The reading steps shared by the three kinds; label is the kind's name in messages
-    // ("Track Line"). Each ends the process with the level file's message on failure.
-    static void checkElement(xmlNodePtr node, const char* element, const char* label);
+    // ("Track Line"). Each gives the level file's message to failure and false.
+    static bool checkElement(xmlNodePtr node, const char* element, const char* label,
+                             ReadFailure* failure);
     // what is "Start", "End" or "Centre". A point without a comma leaves *out unchanged;
     // a point that is not finite or lies beyond the coordinate limit counts as missing.
-    static void readRequiredPoint(xmlNodePtr node, const char* attribute, const char* what,
-                                  const char* label, Point* out);
-    static Rotation readRequiredRotation(xmlNodePtr node, const char* label);
+    static bool readRequiredPoint(xmlNodePtr node, const char* attribute, const char* what,
+                                  const char* label, Point* out, ReadFailure* failure);
+    static bool readRequiredRotation(xmlNodePtr node, const char* label, Rotation* out,
+                                     ReadFailure* failure);
     // A section whose drawing could not be made is refused as its point would be.
-    static void refuseOversized(double side, const char* what, const char* label);
+    bool refuseOversized(const char* what, const char* label, ReadFailure* failure) const;
+    // The game's reading: read, and end the process with the reason when it fails.
+    void readOrDie(xmlDocPtr doc, xmlNodePtr node);
+    static bool withinCoordinates(Point p);
     // saveName is the name in the failure message ("trackline").
     static xmlNodePtr newSectionElement(xmlNodePtr parent, const char* element,
                                         const char* saveName);
     // Checks the element and reads the two end points, as every kind does first.
-    void readEnds(xmlNodePtr node, const char* element, const char* label);
+    bool readEnds(xmlNodePtr node, const char* element, const char* label,
+                  ReadFailure* failure);
     // A new child of parent holding the two end points.
     xmlNodePtr writeEnds(xmlNodePtr parent, const char* element, const char* saveName) const;
     // The element of an arc or a spiral: the two ends, then the centre and the rotation.
-    void readCurve(xmlNodePtr node, const char* element, const char* label, Point* centre,
-                   Rotation* rotation);
+    bool readCurve(xmlNodePtr node, const char* element, const char* label, Point* centre,
+                   Rotation* rotation, ReadFailure* failure);
     void writeCurve(xmlNodePtr parent, const char* element, const char* saveName, Point centre,
                     Rotation rotation) const;
 

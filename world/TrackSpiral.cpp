@@ -224,12 +224,29 @@ void TrackSpiral::load(const char*, const char*) {}
 
 void TrackSpiral::save(const char*, const char*) {}
 
-void TrackSpiral::load(xmlDocPtr, const xmlNodePtr node)
+void TrackSpiral::load(const xmlDocPtr doc, const xmlNodePtr node)
 {
-    readCurve(node, "spiral", LABEL, &centre, &rotation);
+    readOrDie(doc, node);
+}
+
+bool TrackSpiral::read(xmlDocPtr, const xmlNodePtr node, ReadFailure* failure)
+{
+    if (!readCurve(node, "spiral", LABEL, &centre, &rotation, failure)) {
+        return false;
+    }
     dropCachedSurface();
     initialise();
-    refuseOversized(2.0 * (radius + 1.0), "Centre", LABEL);
+    return refuseOversized("Centre", LABEL, failure);
+}
+
+double TrackSpiral::drawingSide() const
+{
+    return 2.0 * (radius + 1.0);
+}
+
+bool TrackSpiral::drawable() const
+{
+    return TrackSection::drawable() && withinCoordinates(centre);
 }
 
 void TrackSpiral::save(xmlDocPtr, const xmlNodePtr parent)

@@ -20,6 +20,9 @@ public:
 
     void load(const char* dir, const char* file) override;
     void load(xmlDocPtr doc, xmlNodePtr node) override;
+    bool read(xmlDocPtr doc, xmlNodePtr node, ReadFailure* failure) override;
+    double drawingSide() const override;
+    bool drawable() const override;
     void save(const char* dir, const char* file) override;
     void save(xmlDocPtr doc, xmlNodePtr node) override;
     ~TrackSpiral() override;

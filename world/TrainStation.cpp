@@ -6,9 +6,9 @@
 #include "Log.h"
 #include "Track.h"
 
-// The one element of a name below a train element; any other count ends the game.
+// The one element of a name below a train element; any other count fails the level.
 static xmlNodePtr onlyChild(xmlDocPtr doc, xmlNodePtr element, const char* name,
-                            const char* failure)
+                            const char* reason, ReadFailure* failure)
 {
     xmlXPathObjectPtr found = searchDocXpath(doc, element, name);
     xmlNodePtr child = nullptr;
@@ -19,7 +19,7 @@ static xmlNodePtr onlyChild(xmlDocPtr doc, xmlNodePtr element, const char* name,
         xmlXPathFreeObject(found);
     }
     if (!child) {
-        Log::Instance()->die(1, SEVERITY_ERROR, "%s", failure);
+        failure->fail("%s", reason);
     }
     return child;
 }
@@ -41,13 +41,23 @@ TrainStation::~TrainStation()
 
 void TrainStation::load(_xmlDoc* doc, _xmlNode* element)
 {
+    ReadFailure failure;
+    if (!read(doc, element, &failure)) {
+        failure.die();
+    }
+}
+
+bool TrainStation::read(_xmlDoc* doc, _xmlNode* element, ReadFailure* failure)
+{
     train->load(doc, element);
     xmlNodePtr const trackElement =
-        onlyChild(doc, element, "track", "Train: Need a track for a train\n");
-    track->load(doc, trackElement);
+        onlyChild(doc, element, "track", "Train: Need a track for a train\n", failure);
+    if (!trackElement || !track->read(doc, trackElement, failure)) {
+        return false;
+    }
     xmlNodePtr const carriagesElement =
-        onlyChild(doc, element, "carriages", "Train: Need carriages for a train\n");
-    carriageFactory->load(doc, carriagesElement);
+        onlyChild(doc, element, "carriages", "Train: Need carriages for a train\n", failure);
+    return carriagesElement && carriageFactory->read(doc, carriagesElement, failure);
 }
 
 void TrainStation::load(const char*, const char*)

@@ -6,6 +6,7 @@
 #include "CarriageFactory.h"
 #include "ILoadSave.h"
 #include "IWidget.h"
+#include "ReadFailure.h"
 #include "Train.h"
 
 class Track;
@@ -24,6 +25,8 @@ public:
     bool keyPress(SDLKey key, SDLMod mod, unsigned short unicode) override;
 
     void load(xmlDocPtr doc, xmlNodePtr element) override;
+    // The same, handing a failure back with the line the game ends with.
+    bool read(xmlDocPtr doc, xmlNodePtr element, ReadFailure* failure);
     void load(const char* dir, const char* file) override;
     void save(xmlDocPtr doc, xmlNodePtr parent) override;
     void save(const char* dir, const char* file) override;
