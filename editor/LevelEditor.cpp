@@ -198,14 +198,19 @@ void LevelEditor::dropPendingPoints()
 }
 
 // The iterators go onto no node first: they must never be left inside a deleted train.
+void LevelEditor::deleteTrains(List<LETrain*>* list)
+{
+    while (list->count > 0) {
+        deleteTrain(list->head->data);
+        list->removeHead();
+    }
+}
+
 void LevelEditor::clearTrains()
 {
     currentSection = DListIterator<TrackSection*>();
     currentTrain = DListIterator<LETrain*>(&trains);
-    while (trains.count > 0) {
-        deleteTrain(trains.head->data);
-        trains.removeHead();
-    }
+    deleteTrains(&trains);
 }
 
 Button* LevelEditor::toolButton(const EditorTool t) const

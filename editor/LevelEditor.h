@@ -12,6 +12,7 @@
 class Button;
 class CheckBox;
 class Label;
+class ReadFailure;
 class TextBox;
 class TrackSection;
 
@@ -121,7 +122,8 @@ public:
                        const char* type, bool special, int number);
     void loadLevel(const char* path);
     void loadCannon(xmlDocPtr doc, xmlNodePtr cannon);
-    void loadTrain(xmlDocPtr doc, xmlNodePtr element, LETrain* train);
+    // False, with the reason, when a section of the train is one the game cannot read.
+    bool loadTrain(xmlDocPtr doc, xmlNodePtr element, LETrain* train, ReadFailure* failure);
 
     // A train with the values of a new one; the caller owns it.
     static LETrain* makeTrain();
@@ -148,10 +150,14 @@ protected:
     void defaultCannon();
     void setStatus(const char* format, ...) QUENDREL_PRINTF(2, 3);
     void rememberFileName(const char* path);
-    bool writeDocument(xmlDocPtr doc, const char* path);
-    void failLoad(const char* path);
+    bool writeDocument(xmlDocPtr doc, const char* path, ReadFailure* failure);
+    void failLoad(const char* path, const ReadFailure& failure);
     void loadFirstCannon(xmlDocPtr doc, xmlNodePtr root);
-    bool loadTrains(xmlDocPtr doc, xmlNodePtr root);
+    bool loadTrains(xmlDocPtr doc, xmlNodePtr root, List<LETrain*>* into,
+                    ReadFailure* failure);
+    void takeTrains(List<LETrain*>* loaded);
+    void populateWindows();
+    static void deleteTrains(List<LETrain*>* list);
     Window* newPropWindow(SDL_Surface* surface, Rect r, bool shown);
     TextBox* addTextBox(Window* window, Rect r, int limit, void (LevelEditor::*change)());
     CheckBox* addCheckBox(Window* window, Point p, void (LevelEditor::*change)());

@@ -5,6 +5,8 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
@@ -14,9 +16,11 @@
 
 #include "General.h"
 #include "Label.h"
+#include "Level.h"
 #include "LevelEditor.h"
 #include "LevelFile.h"
 #include "Log.h"
+#include "ReadFailure.h"
 #include "Track.h"
 #include "TrackArc.h"
 #include "TrackLine.h"
@@ -151,23 +155,75 @@ void LevelEditor::saveTrain(xmlDocPtr doc, xmlNodePtr stations, LETrain& t)
     }
 }
 
-// Written beside the target and renamed over it, so that a failed save leaves the level
-// that was there as it was.
-bool LevelEditor::writeDocument(xmlDocPtr doc, const char* path)
+// Every byte of the text to the file, and the file to the disk; false on any failure.
+static bool writeAll(const int fd, const xmlChar* text, const int size)
 {
-    char* const temporary = formatPath("%s.tmp", path);
-    if (!temporary) {
-        return false;
+    const char* rest = reinterpret_cast<const char*>(text);
+    size_t left = static_cast<size_t>(size);
+    while (left > 0) {
+        const ssize_t written = write(fd, rest, left);
+        if (written <= 0) {
+            return false;
+        }
+        rest += written;
+        left -= static_cast<size_t>(written);
     }
-    bool written = xmlSaveFormatFileEnc(temporary, doc, "UTF-8", 1) != -1;
-    if (written && std::rename(temporary, path) != 0) {
-        written = false;
+    return fsync(fd) == 0;
+}
+
+// A saved level gets the permissions any new file of the user's would, not mkstemp's.
+static void giveUsualMode(const int fd)
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+}
+
+// The level in the file, read by the game's own reader; false with the game's reason.
+static bool gameReads(const char* path, ReadFailure* failure)
+{
+    const xmlDocPtr doc = loadXMLDocument(path);
+    if (!doc || !checkRootNode(doc, "level")) {
+        if (doc) {
+            xmlFreeDoc(doc);
+        }
+        return failure->fail("Level load failed loading file %s [root node not level]", path);
     }
+    Level probe(SDL_GetVideoSurface());
+    const bool read = probe.read(doc, xmlDocGetRootElement(doc), failure);
+    xmlFreeDoc(doc);
+    return read;
+}
+
+// Written to a new file of its own beside the target (so no file of the user's is touched),
+// read back by the game's reader, and only then renamed over the target: a level the game
+// could not play is never saved, and a failed save leaves the old level whole.
+bool LevelEditor::writeDocument(xmlDocPtr doc, const char* path, ReadFailure* failure)
+{
+    char* const temporary = formatPath("%s.XXXXXX", path);
+    const int fd = temporary ? mkstemp(temporary) : -1;
+    if (fd < 0) {
+        std::free(temporary);
+        return failure->fail("Failed to save file %s", path);
+    }
+    giveUsualMode(fd);
+    xmlChar* text = nullptr;
+    int size = 0;
+    xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
+    bool written = text && writeAll(fd, text, size);
+    xmlFree(text);
+    written = close(fd) == 0 && written;
+    bool saved = false;
     if (!written) {
+        failure->fail("Failed to save file %s", path);
+    } else if (gameReads(temporary, failure)) {
+        saved = std::rename(temporary, path) == 0 || failure->fail("Failed to save file %s", path);
+    }
+    if (!saved) {
         unlink(temporary);
     }
     std::free(temporary);
-    return written;
+    return saved;
 }
 
 void LevelEditor::saveLevel(const char* path)
@@ -201,10 +257,11 @@ void LevelEditor::saveLevel(const char* path)
             saveTrain(doc, stations, *it.current());
         }
     }
-    if (!writeDocument(doc, path)) {
-        logger()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                      "Problem saving level [Failed to save file %s]", path);
-        statusLabel->setLabelText("Problem saving level");
+    ReadFailure failure;
+    if (!writeDocument(doc, path, &failure)) {
+        logger()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Problem saving level [%s]",
+                      failure.reason());
+        setStatus("Problem saving level [%s]", failure.reason());
         xmlFreeDoc(doc);
         return;
     }
@@ -300,11 +357,6 @@ void LevelEditor::loadCannon(xmlDocPtr doc, xmlNodePtr cannon)
     populateCannonPropWindow();
 }
 
-static TrackSection* newSection(xmlNodePtr node)
-{
-    return Track::newSectionFor(node);
-}
-
 static void readTrackColour(xmlNodePtr track, LETrain* t)
 {
     const LevelFile::AttributeText text(track, "colour");
@@ -316,41 +368,37 @@ static void readTrackColour(xmlNodePtr track, LETrain* t)
     }
 }
 
-static void readSections(xmlDocPtr doc, xmlNodePtr track, LETrain* t)
+// The game's own reading of the sections; each takes its train's colour.
+static bool readSections(xmlDocPtr doc, xmlNodePtr track, LETrain* t, ReadFailure* failure)
 {
-    const Matches children(doc, track, "*");
-    if (children.count() == 0) {
-        logger()->die(1, SEVERITY_ERROR, "Track: Need at least one track section for a track\n");
+    if (!Track::readSections(doc, track, &t->sections, failure)) {
+        return false;
     }
-    for (int i = 0; i < children.count(); i++) {
-        TrackSection* const s = newSection(children.at(i));
-        if (!s) {
-            continue;
-        }
-        // Owned by the train before it reads, as the train is by the editor: what a
-        // reader that ends the process had built stays reachable (fuzz builds hand the
-        // failure back and free it with the editor's trains).
-        t->sections.append(s);
-        s->load(doc, children.at(i));
-        s->colour = t->colour;
-        s->dropCachedSurface();
+    DListIterator<TrackSection*> it(&t->sections);
+    for (it.toFirst(); it.isValid(); it.next()) {
+        it.current()->colour = t->colour;
+        it.current()->dropCachedSurface();
     }
+    return true;
 }
 
-void LevelEditor::loadTrain(xmlDocPtr doc, xmlNodePtr element, LETrain* t)
+bool LevelEditor::loadTrain(xmlDocPtr doc, xmlNodePtr element, LETrain* t,
+                            ReadFailure* failure)
 {
     LevelFile::readReal(element, "speed", &t->speed);
     const Matches tracks(doc, element, "track");
     if (tracks.count() == 0) {
         logger()->log(SEVERITY_WARNING, SEVERITY_WARNING, "Failed to find track");
-        return;
+        return true;
     }
     readTrackColour(tracks.at(0), t);
-    readSections(doc, tracks.at(0), t);
+    if (!readSections(doc, tracks.at(0), t, failure)) {
+        return false;
+    }
     const Matches supplies(doc, element, "carriages");
     if (supplies.count() == 0) {
         logger()->log(SEVERITY_WARNING, SEVERITY_WARNING, "Failed to find carriages");
-        return;
+        return true;
     }
     const xmlNodePtr carriages = supplies.at(0);
     readCount(carriages, "colour-num", &t->colourNum,
@@ -367,26 +415,35 @@ void LevelEditor::loadTrain(xmlDocPtr doc, xmlNodePtr element, LETrain* t)
             t->sfxSpeedNum = numberOf(specials.at(i));
         }
     }
+    return true;
 }
 
-void LevelEditor::failLoad(const char* path)
+// The work in hand is left as it was; the windows show it again.
+void LevelEditor::failLoad(const char* path, const ReadFailure& failure)
 {
     logger()->log(SEVERITY_WARNING, SEVERITY_WARNING, "Failed to load file %s", path);
-    setStatus("Failed to load %s", path);
-    newTrack();
+    logger()->log(SEVERITY_WARNING, SEVERITY_WARNING, "Problem loading level [%s]",
+                  failure.reason());
+    setStatus("Problem loading level [%s]", failure.reason());
 }
 
-// Every train element anywhere in the document, in document order; false when there is
-// none.
-bool LevelEditor::loadTrains(xmlDocPtr doc, xmlNodePtr root)
+// Every train element anywhere in the document, in document order, onto the list; false
+// when there is none or one does not read.
+bool LevelEditor::loadTrains(xmlDocPtr doc, xmlNodePtr root, List<LETrain*>* into,
+                             ReadFailure* failure)
 {
     const Matches elements(doc, root, "//train");
+    if (elements.count() == 0) {
+        return failure->fail("no train found");
+    }
     for (int i = 0; i < elements.count(); i++) {
         LETrain* const t = makeTrain();
-        trains.append(t);
-        loadTrain(doc, elements.at(i), t);
+        into->append(t);
+        if (!loadTrain(doc, elements.at(i), t, failure)) {
+            return false;
+        }
     }
-    return elements.count() > 0;
+    return true;
 }
 
 void LevelEditor::loadFirstCannon(xmlDocPtr doc, xmlNodePtr root)
@@ -400,6 +457,30 @@ void LevelEditor::loadFirstCannon(xmlDocPtr doc, xmlNodePtr root)
     defaultCannon();
 }
 
+// The trains read become the model, the first of them current.
+void LevelEditor::takeTrains(List<LETrain*>* loaded)
+{
+    clearTrains();
+    while (loaded->count > 0) {
+        trains.append(loaded->head->data);
+        loaded->removeHead();
+    }
+    currentTrain = DListIterator<LETrain*>(&trains);
+    currentTrain.toFirst();
+    showCurrentTrain();
+}
+
+// Every window from the model, so that none holds values of the work before a load.
+void LevelEditor::populateWindows()
+{
+    highlightTrackSection();
+    populateTrainPropWindow();
+    populateCannonPropWindow();
+    populateGridPropWindow();
+}
+
+// The whole file is read before anything of the model changes: a file that does not read
+// leaves the work as it was.
 void LevelEditor::loadLevel(const char* path)
 {
     if (!path) {
@@ -407,28 +488,31 @@ void LevelEditor::loadLevel(const char* path)
     }
     setStatus("Load Level %s", path);
     logger()->log(SEVERITY_WARNING, SEVERITY_DEBUG, "LevelEditor::loadLevel");
-    clearTrains();
+    ReadFailure failure;
     const xmlDocPtr doc = loadXMLDocument(path);
-    if (!doc || !checkRootNode(doc, "level")) {
-        if (doc) {
-            xmlFreeDoc(doc);
+    List<LETrain*> loaded;
+    bool read = false;
+    if (!doc) {
+        failure.fail("not an XML document");
+    } else if (!checkRootNode(doc, "level")) {
+        failure.fail("root node not level");
+    } else {
+        const xmlNodePtr root = xmlDocGetRootElement(doc);
+        read = loadTrains(doc, root, &loaded, &failure);
+        if (read) {
+            takeTrains(&loaded);
+            loadFirstCannon(doc, root);
         }
-        failLoad(path);
+    }
+    if (doc) {
+        xmlFreeDoc(doc);
+    }
+    deleteTrains(&loaded);
+    populateWindows();
+    if (!read) {
+        failLoad(path, failure);
         return;
     }
-    const xmlNodePtr root = xmlDocGetRootElement(doc);
-    loadFirstCannon(doc, root);
-    const bool loaded = loadTrains(doc, root);
-    xmlFreeDoc(doc);
-    if (!loaded) {
-        failLoad(path);
-        return;
-    }
-    currentTrain = DListIterator<LETrain*>(&trains);
-    currentTrain.toFirst();
-    showCurrentTrain();
-    highlightTrackSection();
-    populateTrainPropWindow();
     rememberFileName(path);
     logger()->log(SEVERITY_WARNING, SEVERITY_DEBUG, "LevelEditor::end loadLevel");
 }

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -98,6 +100,29 @@ std::string windowTexts(EditorProbe* e)
     all += e->linePropWindow->getVisible() ? "l" : "";
     all += e->arcPropWindow->getVisible() ? "a" : "";
     all += e->spiralPropWindow->getVisible() ? "s" : "";
+    return all;
+}
+
+// The names in a folder, sorted, each followed by a blank.
+std::string namesIn(const char* folder)
+{
+    std::string names[64];
+    int count = 0;
+    DIR* const dir = opendir(folder);
+    for (dirent* entry = dir ? readdir(dir) : nullptr; entry && count < 64;
+         entry = readdir(dir)) {
+        if (entry->d_name[0] != '.') {
+            names[count++] = entry->d_name;
+        }
+    }
+    if (dir) {
+        closedir(dir);
+    }
+    std::sort(names, names + count);
+    std::string all;
+    for (int i = 0; i < count; i++) {
+        all += names[i] + " ";
+    }
     return all;
 }
 
@@ -293,24 +318,24 @@ TEST_F(EditorFileTest, SavingOverAFileWarnsAndReplacesIt)
               std::string::npos);
 }
 
-// The folder refuses new files (as root too: the temporary name is taken by a folder),
-// so the level that was there stays as it was.
+// The target cannot be replaced (a folder holds its name, which stops root too), so what
+// was there stays as it was and nothing is left beside it.
 TEST_F(EditorFileTest, FailedSaveLeavesThePreviousFileIntact)
 {
-    tree.write("work/locked/level.xml", "previous level");
-    mkdir("locked/level.xml.tmp", 0755);
-    chmod("locked", 0555);
+    tree.write("work/locked/level.xml/inside", "previous level");
     drawOneLine(this, editor);
     editor->saveLevel("locked/level.xml");
-    chmod("locked", 0755);
-    EXPECT_EQ(readFile("locked/level.xml"), "previous level");
-    EXPECT_STREQ(editor->statusLabel->getLabelText(), "Problem saving level");
+    EXPECT_EQ(readFile("locked/level.xml/inside"), "previous level");
+    EXPECT_EQ(namesIn("locked"), "level.xml ");
+    EXPECT_STREQ(editor->statusLabel->getLabelText(),
+                 "Problem saving level [Failed to save file locked/level.xml]");
     EXPECT_EQ(editor->fileName, nullptr);
     EXPECT_NE(log().find("Problem saving level [Failed to save file locked/level.xml]\n"),
               std::string::npos);
     // A folder that is not there fails the same way and leaves nothing behind.
     editor->saveLevel("missing/level.xml");
-    EXPECT_STREQ(editor->statusLabel->getLabelText(), "Problem saving level");
+    EXPECT_STREQ(editor->statusLabel->getLabelText(),
+                 "Problem saving level [Failed to save file missing/level.xml]");
     EXPECT_FALSE(fileExists("missing"));
 }
 
@@ -331,22 +356,38 @@ TEST_F(EditorFileTest, LongPathsAreShownInFull)
     EXPECT_EQ(std::string(editor->fileName), path);
 }
 
-// Rows of the failed loads: the file, whether its cannon is read, and the warning logged.
-TEST_F(EditorFileTest, FailedLoadsLeaveOneNewEmptyTrain)
+// Rows of the failed loads: the file and the reason shown. Whatever the file, the work in
+// hand stays: its trains, its current section, its cannon and what every window shows.
+TEST_F(EditorFileTest, FailedLoadsLeaveTheWorkAsItWas)
 {
+    const std::string cannon = "<cannons><cannon pos=\"1,2\" bulletspeed=\"7.5\" "
+                               "bulletreloadtime=\"300\"><bullets colour-num=\"5\"/></cannon>"
+                               "</cannons>";
+    const std::string goodTrain =
+        "<train><track><line startpos=\"0,0\" endpos=\"9,9\"/></track></train>";
     tree.write("work/notxml.xml", "this is not a level");
     tree.write("work/wrongroot.xml", "<game><cannons/></game>");
-    tree.write("work/notrain.xml",
-               "<level><cannons><cannon pos=\"1,2\" bulletspeed=\"7.5\" bulletreloadtime=\"300\">"
-               "<bullets colour-num=\"5\"/></cannon></cannons><trainstations/></level>");
+    tree.write("work/notrain.xml", "<level>" + cannon + "<trainstations/></level>");
+    tree.write("work/noendpos.xml", "<level>" + cannon + "<trainstations>" + goodTrain
+                                        + "<train><track><line startpos=\"1,2\"/></track>"
+                                          "</train></trainstations></level>");
+    tree.write("work/emptytrack.xml", "<level>" + cannon + "<trainstations>" + goodTrain
+                                          + "<train><track/></train></trainstations></level>");
+    tree.write("work/farspiral.xml",
+               "<level>" + cannon + "<trainstations><train><track><spiral startpos=\"0,0\" "
+                   "endpos=\"1,1\" centre=\"9000,0\" rotation=\"clockwise\"/></track></train>"
+                   "</trainstations></level>");
     const struct {
         const char* file;
-        const char* cannon;
+        const char* reason;
     } cases[] = {
-        {"absent.xml", "cannon 4 20.00 900 0 0 0 0\n"},
-        {"notxml.xml", "cannon 4 20.00 900 0 0 0 0\n"},
-        {"wrongroot.xml", "cannon 4 20.00 900 0 0 0 0\n"},
-        {"notrain.xml", "cannon 5 7.50 300 0 0 0 0\n"},
+        {"absent.xml", "not an XML document"},
+        {"notxml.xml", "not an XML document"},
+        {"wrongroot.xml", "root node not level"},
+        {"notrain.xml", "no train found"},
+        {"noendpos.xml", "Track Line: End position not found"},
+        {"emptytrack.xml", "Track: Need at least one track section for a track"},
+        {"farspiral.xml", "Track Spiral: Centre position not found"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -355,28 +396,79 @@ TEST_F(EditorFileTest, FailedLoadsLeaveOneNewEmptyTrain)
         drawRepeatedLines(this, e);
         e->newTrack();
         drawOneLine(this, e);
-        e->draw(surface);
         e->saveLevel("kept.xml");
-        e->cannonSpeedBox->setText("20");
-        e->cannonReloadTimeBox->setText("900");
+        e->previousTrack();
+        e->nextTrackSection();
         type(e->cannonColourNumBox, "4");
+        e->draw(surface);
+        const std::string model = summary(e);
+        const std::string windows = windowTexts(e);
+        TrackSection* const current = e->currentSectionPtr();
         e->loadLevel(c.file);
-        EXPECT_EQ(e->trains.count, 1);
-        EXPECT_EQ(e->current()->sections.count, 0);
-        EXPECT_FALSE(e->currentSection.isValid());
-        EXPECT_EQ(windowTexts(e).substr(0, 20), "10 3 1.00 1 1 1 0 0 ");
-        EXPECT_EQ(summary(e), std::string(c.cannon) + "train 10 3 1.00 0 0 rgb 1 1 1\n");
-        EXPECT_EQ(std::string(e->statusLabel->getLabelText()), std::string("Failed to load ")
-                                                                   + c.file);
+        EXPECT_EQ(summary(e), model);
+        EXPECT_EQ(windowTexts(e), windows);
+        EXPECT_EQ(e->currentTrainIndex(), 0);
+        EXPECT_EQ(e->currentSectionPtr(), current);
+        EXPECT_EQ(current->colour, highlight());
+        EXPECT_EQ(std::string(e->statusLabel->getLabelText()),
+                  std::string("Problem loading level [") + c.reason + "]");
         EXPECT_STREQ(e->fileName, "kept.xml");
         EXPECT_NE(log().find(std::string("Failed to load file ") + c.file + "\n"),
                   std::string::npos);
         e->draw(surface);
     }
-    // The file's cannon refilled the window before the trains were found missing.
-    EditorProbe* const last = dynamic_cast<EditorProbe*>(winman->getTop());
-    ASSERT_NE(last, nullptr);
-    EXPECT_STREQ(last->cannonColourNumBox->getText(), "5");
+}
+
+// Rows of levels the game could not read back: how the model gets that way and the reason
+// the game's reader gives. None is saved: the file that was there stays, and so does a
+// "<name>.tmp" of the user's.
+TEST_F(EditorFileTest, SaveRefusesALevelTheGameCannotRead)
+{
+    const struct {
+        const char* name;
+        void (*spoil)(EditorProbe*);
+        const char* reason;
+    } cases[] = {
+        {"nothing drawn", [](EditorProbe*) {},
+         "Level: Need at least one train station to play a level"},
+        {"no carriages",
+         [](EditorProbe* e) {
+             drawOneLine(nullptr, e);
+             EditorProbe::type(e->trainCarriageNumBox, "0");
+         },
+         "CarriageFactory: No carriages found to generate"},
+        {"spiral centre far out",
+         [](EditorProbe* e) {
+             drawOneLine(nullptr, e);
+             e->current()->sections.append(new TrackSpiral(
+                 Point(100, 20), Point(8300, 20), 1.0, ROTATION_CLOCKWISE));
+         },
+         "Track Spiral: Centre position not found"},
+        {"arc of radius 2047",
+         [](EditorProbe* e) {
+             drawOneLine(nullptr, e);
+             e->current()->sections.append(
+                 new TrackArc(Point(100, 20), Point(140, 20), 2047.0, ROTATION_CLOCKWISE));
+         },
+         "Track Arc: Centre position not found"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        winman->reset();
+        tree.write("work/level.xml", "previous level");
+        tree.write("work/level.xml.tmp", "the user's own");
+        EditorProbe* const e = freshEditor();
+        c.spoil(e);
+        e->saveLevel("level.xml");
+        EXPECT_EQ(readFile("level.xml"), "previous level");
+        EXPECT_EQ(readFile("level.xml.tmp"), "the user's own");
+        EXPECT_EQ(std::string(e->statusLabel->getLabelText()),
+                  std::string("Problem saving level [") + c.reason + "]");
+        EXPECT_EQ(e->fileName, nullptr);
+        EXPECT_NE(log().find(std::string("Problem saving level [") + c.reason + "]\n"),
+                  std::string::npos);
+        EXPECT_EQ(namesIn("."), "level.xml level.xml.tmp log.txt ");
+    }
 }
 
 TEST_F(EditorFileTest, ReadsOnlyWhatTheEditorHolds)
@@ -436,6 +528,8 @@ TEST_F(EditorFileTest, ReadsOnlyWhatTheEditorHolds)
               std::string::npos);
 }
 
+// The cannon window shows what was read, the defaults included: a later edit in it writes
+// no value of the work before the load.
 TEST_F(EditorFileTest, CannonDefaultsWhenItsItemsAreMissing)
 {
     const struct {
@@ -444,10 +538,10 @@ TEST_F(EditorFileTest, CannonDefaultsWhenItsItemsAreMissing)
         const char* window;
         const char* warning;
     } cases[] = {
-        {"", "cannon 3 10.00 600 0 0 0 0\n", "4 20 900 1 1 1 1 ",
+        {"", "cannon 3 10.00 600 0 0 0 0\n", "3 10.00 600 0 0 0 0 ",
          "Failed to find any cannons defaulting\n"},
         {"<cannons><cannon bulletspeed=\"5\"/></cannons>", "cannon 3 5.00 600 0 0 0 0\n",
-         "4 20 900 1 1 1 1 ", "LevelEditor: bulletrate found but not correct defaulting\n"},
+         "3 5.00 600 0 0 0 0 ", "LevelEditor: bulletrate found but not correct defaulting\n"},
         {"<cannons><cannon bulletreloadtime=\"100\" bulletspeed=\"\"><bullets/></cannon>"
          "</cannons>",
          "cannon 3 10.00 100 0 0 0 0\n", "3 10.00 100 0 0 0 0 ",

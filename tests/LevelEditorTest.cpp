@@ -761,6 +761,7 @@ TEST_F(EditorTest, DarkTrainColoursStayVisible)
 
 TEST_F(EditorTest, LoadAndSaveOpenTheFileBox)
 {
+    drawLine(Point(10, 20), Point(100, 20));
     editor->save();
     FileLoadSaveBox* box = dynamic_cast<FileLoadSaveBox*>(winman->getTop());
     ASSERT_NE(box, nullptr);
