@@ -157,6 +157,9 @@ protected:
                     ReadFailure* failure);
     void takeTrains(List<LETrain*>* loaded);
     void populateWindows();
+    bool editFits(TrackSection* trial, bool movesPrevious, bool movesNext);
+    bool startFits(Point p);
+    bool endFits(Point p);
     static void deleteTrains(List<LETrain*>* list);
     Window* newPropWindow(SDL_Surface* surface, Rect r, bool shown);
     TextBox* addTextBox(Window* window, Rect r, int limit, void (LevelEditor::*change)());

@@ -409,6 +409,83 @@ static TrackLine* asLine(TrackSection* s)
     return s && s->sectionType == SECTION_LINE ? static_cast<TrackLine*>(s) : nullptr;
 }
 
+// ---- Keeping every section drawable -------------------------------------------------------
+//
+// An edit is made first on copies of the section and of the neighbour it moves. A value
+// that would leave either without a drawing the game can make and read back is refused as
+// a bad number is: the model keeps its last good value.
+
+// A copy with the shape of the section, for trying an edit on; the caller deletes it.
+static TrackSection* trialCopy(const TrackSection* s)
+{
+    if (s->sectionType == SECTION_ARC) {
+        const TrackArc* const arc = static_cast<const TrackArc*>(s);
+        TrackArc* const copy =
+            new TrackArc(arc->startPosition, arc->endPosition, arc->centre, arc->rotation);
+        copy->flip = arc->flip;
+        return copy;
+    }
+    if (s->sectionType == SECTION_SPIRAL) {
+        const TrackSpiral* const spiral = static_cast<const TrackSpiral*>(s);
+        TrackSpiral* const copy = new TrackSpiral(spiral->startPosition, spiral->centre,
+                                                  spiral->numberOfTurns, spiral->rotation);
+        copy->setEndPosition(spiral->endPosition);
+        return copy;
+    }
+    return new TrackLine(s->startPosition, s->endPosition);
+}
+
+// Whether the neighbour stays drawable with its start (or end) on the point.
+static bool neighbourFits(const DListIterator<TrackSection*>& neighbour, const bool start,
+                          const Point p)
+{
+    if (!neighbour.isValid()) {
+        return true;
+    }
+    TrackSection* const trial = trialCopy(neighbour.current());
+    if (start) {
+        trial->setStartPosition(p);
+    } else {
+        trial->setEndPosition(p);
+    }
+    const bool fits = trial->drawable();
+    delete trial;
+    return fits;
+}
+
+// Whether the edited copy of the current section, and the neighbours it moves, can be
+// drawn; frees the copy.
+bool LevelEditor::editFits(TrackSection* trial, const bool movesPrevious, const bool movesNext)
+{
+    bool fits = trial->drawable();
+    if (fits && movesPrevious) {
+        DListIterator<TrackSection*> before = currentSection;
+        before.previous();
+        fits = neighbourFits(before, false, trial->startPosition);
+    }
+    if (fits && movesNext) {
+        DListIterator<TrackSection*> after = currentSection;
+        after.next();
+        fits = neighbourFits(after, true, trial->endPosition);
+    }
+    delete trial;
+    return fits;
+}
+
+bool LevelEditor::startFits(const Point p)
+{
+    TrackSection* const trial = trialCopy(section());
+    trial->setStartPosition(p);
+    return editFits(trial, true, false);
+}
+
+bool LevelEditor::endFits(const Point p)
+{
+    TrackSection* const trial = trialCopy(section());
+    trial->setEndPosition(p);
+    return editFits(trial, false, true);
+}
+
 void LevelEditor::populateTrainPropWindow()
 {
     const LETrain* const t = train();
@@ -553,7 +630,7 @@ void LevelEditor::updateLineStartPos()
 {
     TrackLine* const line = asLine(section());
     Point p;
-    if (!line || !readPoint(lineStartXBox, lineStartYBox, &p)) {
+    if (!line || !readPoint(lineStartXBox, lineStartYBox, &p) || !startFits(p)) {
         return;
     }
     line->setStartPosition(p);
@@ -564,7 +641,7 @@ void LevelEditor::updateLineEndPos()
 {
     TrackLine* const line = asLine(section());
     Point p;
-    if (!line || !readPoint(lineEndXBox, lineEndYBox, &p)) {
+    if (!line || !readPoint(lineEndXBox, lineEndYBox, &p) || !endFits(p)) {
         return;
     }
     line->setEndPosition(p);
@@ -575,7 +652,7 @@ void LevelEditor::updateArcStartPos()
 {
     TrackArc* const arc = asArc(section());
     Point p;
-    if (!arc || !readPoint(arcStartXBox, arcStartYBox, &p)) {
+    if (!arc || !readPoint(arcStartXBox, arcStartYBox, &p) || !startFits(p)) {
         return;
     }
     arc->setStartPosition(p);
@@ -586,7 +663,7 @@ void LevelEditor::updateArcEndPos()
 {
     TrackArc* const arc = asArc(section());
     Point p;
-    if (!arc || !readPoint(arcEndXBox, arcEndYBox, &p)) {
+    if (!arc || !readPoint(arcEndXBox, arcEndYBox, &p) || !endFits(p)) {
         return;
     }
     arc->setEndPosition(p);
@@ -601,6 +678,11 @@ void LevelEditor::updateArcRadius()
         return;
     }
     if (radius < -MAX_TYPED_COORDINATE || radius > MAX_TYPED_COORDINATE) {
+        return;
+    }
+    TrackArc* const trial = static_cast<TrackArc*>(trialCopy(arc));
+    trial->setRadius(static_cast<double>(radius));
+    if (!editFits(trial, false, false)) {
         return;
     }
     arc->setRadius(static_cast<double>(radius));
@@ -621,7 +703,11 @@ void LevelEditor::updateArcFlip()
     if (!arc) {
         return;
     }
-    arc->setFlip(arcFlipBox->getChecked());
+    TrackArc* const trial = static_cast<TrackArc*>(trialCopy(arc));
+    trial->setFlip(arcFlipBox->getChecked());
+    if (editFits(trial, false, false)) {
+        arc->setFlip(arcFlipBox->getChecked());
+    }
     showWhole(arcRadiusBox, arc->getRadius());
 }
 
@@ -629,7 +715,7 @@ void LevelEditor::updateSpiralStartPos()
 {
     TrackSpiral* const spiral = asSpiral(section());
     Point p;
-    if (!spiral || !readPoint(spiralStartXBox, spiralStartYBox, &p)) {
+    if (!spiral || !readPoint(spiralStartXBox, spiralStartYBox, &p) || !startFits(p)) {
         return;
     }
     spiral->setStartPosition(p);
@@ -643,6 +729,11 @@ void LevelEditor::updateSpiralCentrePos()
     if (!spiral || !readPoint(spiralCentreXBox, spiralCentreYBox, &p)) {
         return;
     }
+    TrackSpiral* const trial = static_cast<TrackSpiral*>(trialCopy(spiral));
+    trial->setCentrePosition(p);
+    if (!editFits(trial, false, true)) {
+        return;
+    }
     spiral->setCentrePosition(p);
     updateNextStartPos(spiral->endPosition);
 }
@@ -652,6 +743,11 @@ void LevelEditor::updateSpiralNumOfTurns()
     TrackSpiral* const spiral = asSpiral(section());
     double turns = 0.0;
     if (!spiral || !readDecimal(spiralTurnsBox, &turns)) {
+        return;
+    }
+    TrackSpiral* const trial = static_cast<TrackSpiral*>(trialCopy(spiral));
+    trial->setNumberOfTurns(turns);
+    if (!editFits(trial, false, true)) {
         return;
     }
     spiral->setNumberOfTurns(turns);

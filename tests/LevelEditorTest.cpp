@@ -423,10 +423,16 @@ TEST_F(EditorTest, RemovingTheOnlyTrainLeavesANewEmptyOne)
     EXPECT_FALSE(editor->currentSection.isValid());
     EXPECT_EQ(trainTexts(editor), "10 3 1.00 1 1 1 0 0");
     EXPECT_EQ(sectionWindows(editor), "");
+    // Removing the new empty train replaces it too: the settings typed into it go.
+    EditorProbe::type(editor->trainCarriageNumBox, "42");
+    const LETrain* const emptied = editor->current();
+    ASSERT_EQ(emptied->carriageNum, 42);
     editor->removeTrack();
     editor->nextTrackSection();
     editor->draw(surface);
-    EXPECT_EQ(editor->trains.count, 1);
+    ASSERT_EQ(editor->trains.count, 1);
+    EXPECT_EQ(editor->current()->carriageNum, 10);
+    EXPECT_EQ(trainTexts(editor), "10 3 1.00 1 1 1 0 0");
 }
 
 TEST_F(EditorTest, RemovingTheLastOfSeveralTrainsMakesTheFirstCurrent)
@@ -605,10 +611,15 @@ TEST_F(EditorTest, SectionEditsKeepTheTrackJoined)
     expectPoint(spiral->startPosition, 60, 25);
     EditorProbe::type(editor->lineStartXBox, "5");
     expectPoint(line->startPosition, 5, 20);
-    // A point too far out for the line's drawing, or one no int can hold, is refused.
-    EditorProbe::type(editor->lineStartXBox, "2048");
-    EditorProbe::type(editor->lineStartYBox, "99999999999");
-    expectPoint(line->startPosition, 5, 20);
+    // A point too far out for the line's drawing, or one no int can hold, is refused; each
+    // row fills both boxes, so no row passes on what the one before left in a box.
+    const char* const refused[][2] = {{"2048", "20"}, {"5", "99999999999"}};
+    for (const auto& row : refused) {
+        SCOPED_TRACE(row[0]);
+        editor->lineStartXBox->setText(row[0]);
+        EditorProbe::type(editor->lineStartYBox, row[1]);
+        expectPoint(line->startPosition, 5, 20);
+    }
     editor->lineStartYBox->setText("20");
     EditorProbe::type(editor->lineStartXBox, "-2047");
     expectPoint(line->startPosition, -2047, 20);
@@ -644,6 +655,80 @@ TEST_F(EditorTest, SectionEditsKeepTheTrackJoined)
     EXPECT_EQ(spiral->colour, highlight());
 }
 
+// The ends of every section of the train, in order.
+static std::string trackPoints(LETrain* t)
+{
+    std::string all;
+    for (int i = 0; i < t->sections.count; i++) {
+        const TrackSection* const s = EditorProbe::sectionAt(t, i);
+        char text[128];
+        std::snprintf(text, sizeof(text), "%g,%g %g,%g ", static_cast<double>(s->startPosition.x),
+                      static_cast<double>(s->startPosition.y),
+                      static_cast<double>(s->endPosition.x),
+                      static_cast<double>(s->endPosition.y));
+        all += text;
+    }
+    return all;
+}
+
+// Rows of edits that would leave a section, or the neighbour the edit moves, without a
+// drawing the game can make: each is refused and the track stays as it was.
+TEST_F(EditorTest, EditsThatWouldLeaveASectionUndrawableAreRefused)
+{
+    tree.write("work/far.xml",
+               "<level><trainstations><train><track>"
+               "<line startpos=\"8000,10\" endpos=\"8100,10\"/>"
+               "<line startpos=\"8100,10\" endpos=\"8100,50\"/>"
+               "<line startpos=\"8000,10\" endpos=\"4100,10\"/>"
+               "<line startpos=\"4100,10\" endpos=\"4100,50\"/>"
+               "<spiral startpos=\"4100,50\" endpos=\"4100,50\" centre=\"4100,90\" "
+               "rotation=\"clockwise\"/>"
+               "<arc startpos=\"100,100\" endpos=\"140,100\" centre=\"120,100\" "
+               "rotation=\"clockwise\"/>"
+               "</track></train></trainstations></level>");
+    const struct {
+        const char* name;
+        int section;
+        TextBox* EditorProbe::*x;
+        TextBox* EditorProbe::*y;
+        const char* typedX;
+        const char* typedY;
+    } cases[] = {
+        {"line start far from its end", 0, &EditorProbe::lineStartXBox,
+         &EditorProbe::lineStartYBox, "-99", "10"},
+        {"line start that moves the line before too far", 3, &EditorProbe::lineStartXBox,
+         &EditorProbe::lineStartYBox, "10", "10"},
+        {"spiral centre far from its start", 4, &EditorProbe::spiralCentreXBox,
+         &EditorProbe::spiralCentreYBox, "2047", "2047"},
+        {"arc radius too large to draw", 5, &EditorProbe::arcRadiusBox, nullptr, "2047",
+         nullptr},
+    };
+    editor->loadLevel("far.xml");
+    LETrain* const t = editor->current();
+    ASSERT_EQ(t->sections.count, 6);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (editor->currentSectionIndex() > c.section) {
+            editor->previousTrackSection();
+        }
+        while (editor->currentSectionIndex() < c.section) {
+            editor->nextTrackSection();
+        }
+        const std::string before = trackPoints(t);
+        const TrackArc* const arc = static_cast<TrackArc*>(EditorProbe::sectionAt(t, 5));
+        const double radius = arc->getRadius();
+        if (c.y) {
+            (editor->*c.x)->setText(c.typedX);
+            EditorProbe::type(editor->*c.y, c.typedY);
+        } else {
+            EditorProbe::type(editor->*c.x, c.typedX);
+        }
+        EXPECT_EQ(trackPoints(t), before);
+        EXPECT_EQ(arc->getRadius(), radius);
+        editor->draw(surface);
+    }
+}
+
 TEST_F(EditorTest, ArcEditsRadiusRotationAndFlip)
 {
     drawLine(Point(10, 100), Point(50, 100));
@@ -660,9 +745,13 @@ TEST_F(EditorTest, ArcEditsRadiusRotationAndFlip)
     EXPECT_NEAR(arc->getRadius(), 30.0, 1e-6);
     expectPoint(arc->startPosition, 50, 100);
     expectPoint(arc->endPosition, 90, 100);
+    // The rotation refills no box and moves no neighbour.
+    editor->arcRadiusBox->setText("typed");
     EditorProbe::tick(editor->arcRotationBox, false);
     EXPECT_EQ(arc->getRotation(), ROTATION_ANTICLOCKWISE);
-    EXPECT_STREQ(editor->arcRadiusBox->getText(), "30");
+    EXPECT_STREQ(editor->arcRadiusBox->getText(), "typed");
+    expectPoint(EditorProbe::sectionAt(t, 0)->endPosition, 50, 100);
+    expectPoint(EditorProbe::sectionAt(t, 2)->startPosition, 90, 100);
     editor->arcRadiusBox->setText("typed");
     EditorProbe::tick(editor->arcFlipBox, true);
     EXPECT_TRUE(arc->getFlip());
