@@ -3,7 +3,7 @@
 
 #include <libxml/tree.h>
 
-#include "Bullet.h"
+#include "world/Bullet.h"
 
 // A cannon's supply of bullets: how many of each colour and each special kind are left,
 // handed out one at a time at random among what is left.

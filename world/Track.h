@@ -3,10 +3,10 @@
 
 #include <SDL/SDL.h>
 
-#include "ILoadSave.h"
-#include "List.h"
-#include "TrackSection.h"
-#include "Types.h"
+#include "frame/List.h"
+#include "frame/Types.h"
+#include "world/ILoadSave.h"
+#include "world/TrackSection.h"
 
 // What a move along a track reports.
 enum TrackMoveResult {

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "ILoadSave.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "world/ILoadSave.h"
 
 enum TrackSectionType {
     SECTION_LINE = 0,
