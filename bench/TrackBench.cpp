@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstddef>
 
-#include "Track.h"
-#include "TrackArc.h"
-#include "TrackLine.h"
-#include "TrackSpiral.h"
+#include "world/Track.h"
+#include "world/TrackArc.h"
+#include "world/TrackLine.h"
+#include "world/TrackSpiral.h"
 
 static long allocations = 0;
 

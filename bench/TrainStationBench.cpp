@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "TrainStation.h"
+#include "world/TrainStation.h"
 
 static const int ROWS = 10;
 static const int LEFT = 20;

@@ -1,20 +1,20 @@
-#include "LevelEditor.h"
+#include "editor/LevelEditor.h"
 
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 
-#include "Button.h"
-#include "Callback.h"
-#include "FileLoadSaveBox.h"
-#include "Label.h"
-#include "MainMenu.h"
-#include "Theme.h"
-#include "TrackArc.h"
-#include "TrackLine.h"
-#include "TrackSection.h"
-#include "TrackSpiral.h"
-#include "WindowManager.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/MainMenu.h"
+#include "widgets/Button.h"
+#include "widgets/Callback.h"
+#include "widgets/FileLoadSaveBox.h"
+#include "widgets/Label.h"
+#include "world/TrackArc.h"
+#include "world/TrackLine.h"
+#include "world/TrackSection.h"
+#include "world/TrackSpiral.h"
 
 static const double TWO_PI = 6.28318530717958647692;
 static const double SPIRAL_TURNS = 1.5;

@@ -4,10 +4,10 @@
 #include <SDL/SDL.h>
 #include <libxml/tree.h>
 
-#include "List.h"
-#include "Log.h"
-#include "Types.h"
-#include "Window.h"
+#include "frame/List.h"
+#include "frame/Log.h"
+#include "frame/Types.h"
+#include "widgets/Window.h"
 
 class Button;
 class CheckBox;

@@ -14,18 +14,18 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "General.h"
-#include "Label.h"
-#include "Level.h"
-#include "LevelEditor.h"
-#include "LevelFile.h"
-#include "Log.h"
-#include "ReadFailure.h"
-#include "Track.h"
-#include "TrackArc.h"
-#include "TrackLine.h"
-#include "TrackSection.h"
-#include "TrackSpiral.h"
+#include "editor/LevelEditor.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "widgets/Label.h"
+#include "world/Level.h"
+#include "world/LevelFile.h"
+#include "world/ReadFailure.h"
+#include "world/Track.h"
+#include "world/TrackArc.h"
+#include "world/TrackLine.h"
+#include "world/TrackSection.h"
+#include "world/TrackSpiral.h"
 
 const char* const LevelEditor::CANNON_POSITION = "160,230";
 

@@ -7,16 +7,16 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Button.h"
-#include "Callback.h"
-#include "CheckBox.h"
-#include "Label.h"
-#include "LevelEditor.h"
-#include "TextBox.h"
-#include "TrackArc.h"
-#include "TrackLine.h"
-#include "TrackSection.h"
-#include "TrackSpiral.h"
+#include "editor/LevelEditor.h"
+#include "widgets/Button.h"
+#include "widgets/Callback.h"
+#include "widgets/CheckBox.h"
+#include "widgets/Label.h"
+#include "widgets/TextBox.h"
+#include "world/TrackArc.h"
+#include "world/TrackLine.h"
+#include "world/TrackSection.h"
+#include "world/TrackSpiral.h"
 
 typedef void (LevelEditor::*EditorAction)();
 

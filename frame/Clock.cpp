@@ -1,4 +1,4 @@
-#include "Clock.h"
+#include "frame/Clock.h"
 
 static bool fake = false;
 static Uint32 fakeTicks = 0;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "General.h"
-#include "Theme.h"
+#include "frame/General.h"
+#include "frame/Theme.h"
 
 static const double ONE_DEGREE = 0.017453292519943295;
 static const double TWO_PI = 6.283185307179586;

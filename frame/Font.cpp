@@ -1,11 +1,11 @@
-#include "Font.h"
+#include "frame/Font.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
-#include "General.h"
-#include "Log.h"
+#include "frame/General.h"
+#include "frame/Log.h"
 
 const char CHARACTERLIST[GLYPH_COUNT + 1] =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"

@@ -3,7 +3,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Types.h"
+#include "frame/Types.h"
 
 // One glyph's rectangle in the font image.
 struct Glyph {

@@ -1,6 +1,6 @@
-#include "GP2X.h"
+#include "frame/GP2X.h"
 
-#include "Handheld.h"
+#include "frame/Handheld.h"
 
 using namespace Handheld;
 

@@ -1,4 +1,4 @@
-#include "General.h"
+#include "frame/General.h"
 
 #include <cctype>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Log.h"
+#include "frame/Log.h"
 
 xmlDocPtr loadXMLDocument(const char* path)
 {

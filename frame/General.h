@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-#include "Types.h"
+#include "frame/Types.h"
 
 // XML documents: blank text between elements is dropped. The caller frees the result.
 xmlDocPtr loadXMLDocument(const char* path);

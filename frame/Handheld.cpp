@@ -1,4 +1,4 @@
-#include "Handheld.h"
+#include "frame/Handheld.h"
 
 namespace Handheld {
 

@@ -1,6 +1,6 @@
-#include "IWidget.h"
+#include "frame/IWidget.h"
 
-#include "GP2X.h"
+#include "frame/GP2X.h"
 
 IWidget::IWidget()
     : position(0.0f, 0.0f), keyStates(GP2X_GetKeyStateArray(nullptr)), active(false), visible(true)

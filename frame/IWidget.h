@@ -3,7 +3,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Types.h"
+#include "frame/Types.h"
 
 // Everything that takes part in a frame: screens, dialogs, controls and the game objects
 // that read held keys.
@@ -29,5 +29,9 @@ public:
     bool active;
     bool visible;
 };
+
+// Builds a screen on the given surface. A room reaches a screen of a room above it only
+// through one of these, handed down by the top, which holds both.
+typedef IWidget* (*ScreenMaker)(SDL_Surface* target);
 
 #endif

@@ -1,4 +1,4 @@
-#include "Log.h"
+#include "frame/Log.h"
 
 #include <cstdarg>
 #include <cstdio>

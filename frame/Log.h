@@ -1,7 +1,7 @@
 #ifndef QUENDREL_LOG_H
 #define QUENDREL_LOG_H
 
-#include "Types.h"
+#include "frame/Types.h"
 
 #define QUENDREL_PRINTF(fmtIndex, firstArg) __attribute__((format(printf, fmtIndex, firstArg)))
 

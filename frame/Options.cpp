@@ -1,10 +1,10 @@
-#include "Options.h"
+#include "frame/Options.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "General.h"
-#include "Log.h"
+#include "frame/General.h"
+#include "frame/Log.h"
 
 Options* Options::_instance = nullptr;
 

@@ -1,4 +1,4 @@
-#include "QuendrelWorld.h"
+#include "frame/QuendrelWorld.h"
 
 #include <SDL/SDL_image.h>
 #include <SDL/SDL_mixer.h>
@@ -6,13 +6,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "Clock.h"
-#include "GP2X.h"
-#include "General.h"
-#include "Handheld.h"
-#include "Log.h"
-#include "SplashScreen.h"
-#include "Theme.h"
+#include "frame/Clock.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Handheld.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
 
 SDL_Surface* screen = nullptr;
 WindowManager* winman = WindowManager::Instance();
@@ -22,6 +21,7 @@ static int pointerX = 0;
 static int pointerY = 0;
 static bool wasDown = false;
 static bool quit = false;
+static ScreenMaker firstScreen = nullptr;
 
 // Far beyond anything the game draws. A bitmap header of a few bytes can claim hundreds of
 // millions of pixels, which the loader then hands back blank; converting and scanning
@@ -95,11 +95,16 @@ void startMediaLayer()
     SDL_WM_SetCaption("Quendrel", nullptr);
 }
 
+void setFirstScreen(const ScreenMaker maker)
+{
+    firstScreen = maker;
+}
+
 void startUp()
 {
     startMediaLayer();
     Theme::Instance()->load("", "default");
-    winman->push(new SplashScreen(screen));
+    winman->push(firstScreen(screen));
     GP2X_MouseOn();
 }
 

@@ -3,12 +3,14 @@
 
 #include <SDL/SDL.h>
 
-#include "WindowManager.h"
+#include "frame/WindowManager.h"
 
 // The entry point and the one frame loop of the game.
 extern SDL_Surface* screen;
 extern WindowManager* winman;
 
+// The screen the start-up puts on the stack; it must be set before startUp.
+void setFirstScreen(ScreenMaker maker);
 // Runs the whole game: start-up, frames until a quit request, exit. Returns 0.
 int quendrelMain();
 

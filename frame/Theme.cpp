@@ -1,4 +1,4 @@
-#include "Theme.h"
+#include "frame/Theme.h"
 
 #include <libxml/xpath.h>
 
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Font.h"
-#include "General.h"
-#include "Options.h"
+#include "frame/Font.h"
+#include "frame/General.h"
+#include "frame/Options.h"
 
 Theme* Theme::_instance = nullptr;
 char Theme::playingFilename[Theme::MUSIC_NAME_SIZE] = "";

@@ -6,9 +6,9 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
-#include "List.h"
-#include "Log.h"
-#include "Types.h"
+#include "frame/List.h"
+#include "frame/Log.h"
+#include "frame/Types.h"
 
 class Font;
 

@@ -1,4 +1,4 @@
-#include "WindowManager.h"
+#include "frame/WindowManager.h"
 
 WindowManager* WindowManager::_instance = nullptr;
 

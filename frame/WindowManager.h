@@ -1,8 +1,8 @@
 #ifndef QUENDREL_WINDOWMANAGER_H
 #define QUENDREL_WINDOWMANAGER_H
 
-#include "IWidget.h"
-#include "List.h"
+#include "frame/IWidget.h"
+#include "frame/List.h"
 
 // The screen stack. It owns every widget pushed onto it, steps them bottom up once a
 // frame and offers input top down. Removals and clears wait for the next frame, so a

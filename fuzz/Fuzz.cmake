@@ -1,5 +1,5 @@
 # The libFuzzer targets of the file readers, built into fuzz/ of the build folder when
-# QUENDREL_FUZZ is on (with CMAKE_CXX_COMPILER=clang++). The core is then built with
+# QUENDREL_FUZZ is on (with CMAKE_CXX_COMPILER=clang++). The libraries are then built with
 # coverage, AddressSanitizer and UndefinedBehaviorSanitizer, and with QUENDREL_FUZZING,
 # under which Log::die hands a fatal reading error back to the fuzzer; so neither the
 # game nor the tests are built in such a folder. Run them with fuzz/run.sh.
@@ -10,8 +10,7 @@ add_library(quendrel_fuzz_entries STATIC
     ${CMAKE_SOURCE_DIR}/fuzz/FuzzEntries.cpp
     ${CMAKE_SOURCE_DIR}/fuzz/FuzzTree.cpp
     ${CMAKE_SOURCE_DIR}/fuzz/FuzzDeath.cpp)
-target_include_directories(quendrel_fuzz_entries PUBLIC ${CMAKE_SOURCE_DIR}/fuzz)
-target_link_libraries(quendrel_fuzz_entries PUBLIC quendrel_core)
+target_link_libraries(quendrel_fuzz_entries PUBLIC quendrel_editor)
 
 foreach(name ${FUZZ_TARGET_NAMES})
     add_executable(fuzz_${name} ${CMAKE_SOURCE_DIR}/fuzz/FuzzMain.cpp)

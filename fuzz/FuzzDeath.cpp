@@ -1,4 +1,4 @@
-#include "FuzzDeath.h"
+#include "fuzz/FuzzDeath.h"
 
 #include <dlfcn.h>
 #include <libxml/parser.h>

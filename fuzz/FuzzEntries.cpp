@@ -1,20 +1,20 @@
-#include "FuzzEntries.h"
+#include "fuzz/FuzzEntries.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "FastestTime.h"
-#include "Font.h"
-#include "Game.h"
-#include "Level.h"
-#include "LevelEditor.h"
-#include "Options.h"
-#include "QuendrelWorld.h"
-#include "Theme.h"
+#include "editor/LevelEditor.h"
+#include "frame/Font.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "screens/Game.h"
+#include "world/FastestTime.h"
+#include "world/Level.h"
 
 #ifdef QUENDREL_FUZZING
-#include "FuzzDeath.h"
+#include "fuzz/FuzzDeath.h"
 #endif
 
 const FuzzTarget FUZZ_TARGETS[] = {

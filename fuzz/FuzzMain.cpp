@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "FuzzEntries.h"
+#include "fuzz/FuzzEntries.h"
 
 static FuzzEntry entry = nullptr;
 

@@ -8,14 +8,14 @@
 #include <cstring>
 #include <string>
 
-#include "FuzzEntries.h"
-#include "Log.h"
-#include "QuendrelWorld.h"
-#include "Theme.h"
-#include "Types.h"
+#include "frame/Log.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "frame/Types.h"
+#include "fuzz/FuzzEntries.h"
 
 #ifdef QUENDREL_FUZZING
-#include "FuzzDeath.h"
+#include "fuzz/FuzzDeath.h"
 #endif
 
 static std::string treeRoot;

@@ -1,6 +1,6 @@
-#include "AboutUs.h"
+#include "screens/AboutUs.h"
 
-#include "WindowManager.h"
+#include "frame/WindowManager.h"
 
 // Centred on the target, its corner on whole pixels.
 static Rect centredRect(const SDL_Surface* target)

@@ -3,7 +3,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Window.h"
+#include "widgets/Window.h"
 
 // A picture window over the main menu (all its text is in the picture); any key or any
 // click, inside it or not, closes it and uncovers the menu.

@@ -1,8 +1,8 @@
-#include "FastestTimeScreen.h"
+#include "screens/FastestTimeScreen.h"
 
-#include "FastestTime.h"
-#include "MainMenu.h"
-#include "WindowManager.h"
+#include "frame/WindowManager.h"
+#include "screens/MainMenu.h"
+#include "world/FastestTime.h"
 
 const char* const FastestTimeScreen::BACKGROUND = "../gfx/FastestTime.png";
 

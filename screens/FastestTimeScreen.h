@@ -3,7 +3,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Window.h"
+#include "widgets/Window.h"
 
 // Shows the table of fastest times. The table itself is the screen's one control, so
 // closing the screen saves the table and lets it go; the next use reads the file again.

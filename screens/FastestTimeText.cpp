@@ -1,17 +1,17 @@
-#include "FastestTimeText.h"
+#include "screens/FastestTimeText.h"
 
 #include <cstdlib>
 
-#include "Button.h"
-#include "Callback.h"
-#include "FastestTime.h"
-#include "FastestTimeScreen.h"
-#include "GP2X.h"
-#include "General.h"
-#include "Label.h"
-#include "Log.h"
-#include "TextBox.h"
-#include "WindowManager.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/WindowManager.h"
+#include "screens/FastestTimeScreen.h"
+#include "widgets/Button.h"
+#include "widgets/Callback.h"
+#include "widgets/Label.h"
+#include "widgets/TextBox.h"
+#include "world/FastestTime.h"
 
 const char* const FastestTimeText::NO_NAME = "Anonymous Coward";
 

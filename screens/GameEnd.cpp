@@ -1,18 +1,18 @@
-#include "GameEnd.h"
+#include "screens/GameEnd.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "Bubble.h"
-#include "Clock.h"
-#include "FastestTime.h"
-#include "FastestTimeText.h"
-#include "General.h"
-#include "Log.h"
-#include "MainMenu.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/FastestTimeText.h"
+#include "screens/MainMenu.h"
+#include "world/Bubble.h"
+#include "world/FastestTime.h"
 
 const char* const GameEnd::BACKGROUND = "../gfx/endgame.png";
 const char* const GameEnd::FIRST_CREDIT = "The Quendrel\nTeam";

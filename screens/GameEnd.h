@@ -3,9 +3,9 @@
 
 #include <SDL/SDL.h>
 
-#include "List.h"
-#include "Types.h"
-#include "Window.h"
+#include "frame/List.h"
+#include "frame/Types.h"
+#include "widgets/Window.h"
 
 class ExplodingBubble;
 class TextExplodingBubble;

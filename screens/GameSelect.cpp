@@ -1,4 +1,4 @@
-#include "GameSelect.h"
+#include "screens/GameSelect.h"
 
 #include <dirent.h>
 
@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Button.h"
-#include "Callback.h"
-#include "Game.h"
-#include "General.h"
-#include "Label.h"
-#include "ListBox.h"
-#include "Log.h"
-#include "WindowManager.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/WindowManager.h"
+#include "screens/Game.h"
+#include "widgets/Button.h"
+#include "widgets/Callback.h"
+#include "widgets/Label.h"
+#include "widgets/ListBox.h"
 
 const char* const GameSelect::LEVELS_FOLDER = "../levels/";
 

@@ -3,7 +3,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Window.h"
+#include "widgets/Window.h"
 
 class ListBox;
 

@@ -1,16 +1,16 @@
-#include "MainMenu.h"
+#include "screens/MainMenu.h"
 
-#include "AboutUs.h"
-#include "Button.h"
-#include "FastestTimeScreen.h"
-#include "GameSelect.h"
-#include "LevelEditor.h"
-#include "Log.h"
-#include "OptionsScreen.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/AboutUs.h"
+#include "screens/FastestTimeScreen.h"
+#include "screens/GameSelect.h"
+#include "screens/OptionsScreen.h"
+#include "widgets/Button.h"
 
 const char* const MainMenu::MUSIC_FILE = "../snd/mainmenu.ogg";
+ScreenMaker MainMenu::levelEditorMaker = nullptr;
 
 struct MenuEntry {
     const char* caption;
@@ -74,5 +74,10 @@ void MainMenu::quit()
 void MainMenu::levelEditor()
 {
     WindowManager::Instance()->clear();
-    WindowManager::Instance()->push(new LevelEditor(screenSurface));
+    WindowManager::Instance()->push(levelEditorMaker(screenSurface));
+}
+
+void MainMenu::setLevelEditorMaker(const ScreenMaker maker)
+{
+    levelEditorMaker = maker;
 }

@@ -3,7 +3,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Window.h"
+#include "widgets/Window.h"
 
 // The hub every path leads back to: it brings back the default theme and the menu music,
 // and its five buttons open the game chooser, the fastest times, the options and the about
@@ -22,8 +22,14 @@ public:
     void quit();
     // Replaces the stack by the level editor. No button leads here.
     void levelEditor();
+    // How levelEditor builds the editor, which sits in the room above; it must be set
+    // before levelEditor is called.
+    static void setLevelEditorMaker(ScreenMaker maker);
 
     static const char* const MUSIC_FILE;
+
+private:
+    static ScreenMaker levelEditorMaker;
 };
 
 #endif

@@ -1,21 +1,21 @@
-#include "OptionsScreen.h"
+#include "screens/OptionsScreen.h"
 
 #include <SDL/SDL_mixer.h>
 
 #include <cstdio>
 
-#include "Button.h"
-#include "Callback.h"
-#include "CheckBox.h"
-#include "GP2X.h"
-#include "General.h"
-#include "Label.h"
-#include "MessageBox.h"
-#include "Options.h"
-#include "Slider.h"
-#include "TextBox.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Options.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "widgets/Button.h"
+#include "widgets/Callback.h"
+#include "widgets/CheckBox.h"
+#include "widgets/Label.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Slider.h"
+#include "widgets/TextBox.h"
 
 static const char* const BACKGROUND = "../gfx/options.png";
 static const int VOLUME_MAX = 128;

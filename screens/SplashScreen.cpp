@@ -1,7 +1,7 @@
-#include "SplashScreen.h"
+#include "screens/SplashScreen.h"
 
-#include "MainMenu.h"
-#include "WindowManager.h"
+#include "frame/WindowManager.h"
+#include "screens/MainMenu.h"
 
 SplashScreen::SplashScreen(SDL_Surface* target) : Window(target)
 {

@@ -3,7 +3,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Window.h"
+#include "widgets/Window.h"
 
 // The first screen: the title picture, which gives way to the main menu after ten seconds
 // or at the first key or click, wherever it lands.

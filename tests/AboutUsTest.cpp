@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "AboutUs.h"
-#include "GameFixture.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
+#include "frame/QuendrelWorld.h"
+#include "screens/AboutUs.h"
+#include "tests/GameFixture.h"
+#include "tests/support/TestSupport.h"
 
 TEST(AboutUs, ItIsCentredOnTheScreen)
 {

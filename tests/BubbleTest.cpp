@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Bubble.h"
-#include "BubbleTheme.h"
-#include "Clock.h"
-#include "General.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "frame/Theme.h"
+#include "tests/support/BubbleTheme.h"
+#include "tests/support/TestSupport.h"
+#include "world/Bubble.h"
 
 class BubbleTest : public ::testing::Test {
 protected:

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "Bullet.h"
-#include "BulletFactory.h"
-#include "BubbleTheme.h"
-#include "Train.h"
+#include "tests/support/BubbleTheme.h"
+#include "world/Bullet.h"
+#include "world/BulletFactory.h"
+#include "world/Train.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include <SDL/SDL_mixer.h>
 
-#include "Button.h"
-#include "GP2X.h"
-#include "General.h"
-#include "Options.h"
-#include "TestSupport.h"
-#include "WidgetFixture.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Options.h"
+#include "tests/WidgetFixture.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/Button.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Callback.h"
+#include "widgets/Callback.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "Cannon.h"
-#include "Clock.h"
-#include "BubbleTheme.h"
-#include "LevelFixture.h"
-#include "Log.h"
-#include "Train.h"
+#include "frame/Clock.h"
+#include "frame/Log.h"
+#include "tests/support/BubbleTheme.h"
+#include "tests/support/LevelFixture.h"
+#include "world/Cannon.h"
+#include "world/Train.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "BubbleTheme.h"
-#include "CarriageFactory.h"
-#include "TestSupport.h"
+#include "tests/support/BubbleTheme.h"
+#include "tests/support/TestSupport.h"
+#include "world/CarriageFactory.h"
 
 class CarriageFactoryTest : public ::testing::Test {
 protected:

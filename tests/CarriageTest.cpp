@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Carriage.h"
-#include "Clock.h"
-#include "TestSupport.h"
+#include "frame/Clock.h"
+#include "tests/support/TestSupport.h"
+#include "world/Carriage.h"
 
 TEST(CarriageTest, NewCarriagesWaitInTheStation)
 {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "CheckBox.h"
-#include "ControlsFixture.h"
-#include "General.h"
+#include "frame/General.h"
+#include "tests/ControlsFixture.h"
+#include "widgets/CheckBox.h"
 
 using controlsfixture::ControlsTest;
 using controlsfixture::Recorder;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Control.h"
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/Control.h"
 
 namespace {
 

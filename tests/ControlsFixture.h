@@ -12,11 +12,11 @@
 #include <cstdio>
 #include <string>
 
-#include "Callback.h"
-#include "Control.h"
-#include "FixtureMedia.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Theme.h"
+#include "tests/support/FixtureMedia.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/Callback.h"
+#include "widgets/Control.h"
 
 namespace controlsfixture {
 

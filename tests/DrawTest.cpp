@@ -5,11 +5,11 @@
 #include <utility>
 #include <vector>
 
-#include "FixtureMedia.h"
-#include "General.h"
-#include "PixelSupport.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/General.h"
+#include "frame/Theme.h"
+#include "tests/support/FixtureMedia.h"
+#include "tests/support/PixelSupport.h"
+#include "tests/support/TestSupport.h"
 
 typedef std::set<std::pair<int, int>> Pixels;
 

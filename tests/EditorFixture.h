@@ -10,18 +10,18 @@
 
 #include <string>
 
-#include "CheckBox.h"
-#include "GameFixture.h"
-#include "LevelEditor.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "TextBox.h"
-#include "Theme.h"
-#include "TrackArc.h"
-#include "TrackLine.h"
-#include "TrackSection.h"
-#include "TrackSpiral.h"
-#include "WindowManager.h"
+#include "editor/LevelEditor.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "tests/GameFixture.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/CheckBox.h"
+#include "widgets/TextBox.h"
+#include "world/TrackArc.h"
+#include "world/TrackLine.h"
+#include "world/TrackSection.h"
+#include "world/TrackSpiral.h"
 
 namespace editorfixture {
 

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "FastestTime.h"
-#include "FastestTimeScreen.h"
-#include "MainMenu.h"
-#include "QuendrelWorld.h"
-#include "ScreensFixture.h"
-#include "TestSupport.h"
+#include "frame/QuendrelWorld.h"
+#include "screens/FastestTimeScreen.h"
+#include "screens/MainMenu.h"
+#include "tests/ScreensFixture.h"
+#include "tests/support/TestSupport.h"
+#include "world/FastestTime.h"
 
 using screensfixture::ScreensTest;
 

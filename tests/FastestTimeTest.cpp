@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "FastestTime.h"
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
+#include "world/FastestTime.h"
 
 class FastestTimeTest : public testing::Test {
 protected:

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "FastestTime.h"
-#include "FastestTimeScreen.h"
-#include "FastestTimeText.h"
-#include "GP2X.h"
-#include "QuendrelWorld.h"
-#include "ScreensFixture.h"
-#include "TestSupport.h"
-#include "TextBox.h"
+#include "frame/GP2X.h"
+#include "frame/QuendrelWorld.h"
+#include "screens/FastestTimeScreen.h"
+#include "screens/FastestTimeText.h"
+#include "tests/ScreensFixture.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/TextBox.h"
+#include "world/FastestTime.h"
 
 using screensfixture::ScreensTest;
 using screensfixture::pressAndRelease;

@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <string>
 
-#include "Callback.h"
-#include "Clock.h"
-#include "ControlsFixture.h"
-#include "FileLoadSaveBox.h"
-#include "GP2X.h"
-#include "ListBox.h"
-#include "QuendrelWorld.h"
-#include "TextBox.h"
-#include "WindowManager.h"
+#include "frame/Clock.h"
+#include "frame/GP2X.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/WindowManager.h"
+#include "tests/ControlsFixture.h"
+#include "widgets/Callback.h"
+#include "widgets/FileLoadSaveBox.h"
+#include "widgets/ListBox.h"
+#include "widgets/TextBox.h"
 
 using controlsfixture::ControlsTest;
 using controlsfixture::GLYPH_HEIGHT;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "FixtureMedia.h"
-#include "Font.h"
-#include "General.h"
-#include "PixelSupport.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Font.h"
+#include "frame/General.h"
+#include "frame/Theme.h"
+#include "tests/support/FixtureMedia.h"
+#include "tests/support/PixelSupport.h"
+#include "tests/support/TestSupport.h"
 
 // An image of one white column, then runs of the given widths (black), each run followed
 // by one white column unless it is the last.

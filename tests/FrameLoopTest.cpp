@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "Clock.h"
-#include "GameFixture.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
+#include "frame/Clock.h"
+#include "frame/QuendrelWorld.h"
+#include "tests/GameFixture.h"
+#include "tests/support/TestSupport.h"
 
 // Runs the game binary in the tree's working folder; returns its exit status.
 static int runGame(const std::string& environment, const std::string& timeout)

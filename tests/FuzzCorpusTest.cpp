@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "FuzzEntries.h"
-#include "TestSupport.h"
+#include "fuzz/FuzzEntries.h"
+#include "tests/support/TestSupport.h"
 
 // Every input a fuzzer once failed on (fuzz/corpus/TARGET/) and every seed
 // (fuzz/seeds/TARGET/) goes through its entry again, each in a process of its own, since a

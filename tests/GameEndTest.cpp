@@ -4,21 +4,21 @@
 #include <string>
 #include <vector>
 
-#include "Bubble.h"
-#include "Clock.h"
-#include "FastestTime.h"
-#include "FastestTimeScreen.h"
-#include "FastestTimeText.h"
-#include "GP2X.h"
-#include "Game.h"
-#include "GameEnd.h"
-#include "Level.h"
-#include "LevelTimer.h"
-#include "Log.h"
-#include "MainMenu.h"
-#include "QuendrelWorld.h"
-#include "ScreensFixture.h"
-#include "TestSupport.h"
+#include "frame/Clock.h"
+#include "frame/GP2X.h"
+#include "frame/Log.h"
+#include "frame/QuendrelWorld.h"
+#include "screens/FastestTimeScreen.h"
+#include "screens/FastestTimeText.h"
+#include "screens/Game.h"
+#include "screens/GameEnd.h"
+#include "screens/MainMenu.h"
+#include "tests/ScreensFixture.h"
+#include "tests/support/TestSupport.h"
+#include "world/Bubble.h"
+#include "world/FastestTime.h"
+#include "world/Level.h"
+#include "world/LevelTimer.h"
 
 using screensfixture::ScreensTest;
 using gamefixture::menuAlone;

@@ -14,13 +14,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "FixtureMedia.h"
-#include "Handheld.h"
-#include "MainMenu.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/Handheld.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/MainMenu.h"
+#include "tests/support/FixtureMedia.h"
+#include "tests/support/TestSupport.h"
 
 namespace gamefixture {
 

@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "Clock.h"
-#include "Game.h"
-#include "GameFixture.h"
-#include "GameSelect.h"
-#include "General.h"
-#include "Handheld.h"
-#include "Level.h"
-#include "ListBox.h"
-#include "MainMenu.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "frame/Handheld.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/Game.h"
+#include "screens/GameSelect.h"
+#include "screens/MainMenu.h"
+#include "tests/GameFixture.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/ListBox.h"
+#include "world/Level.h"
 
 namespace {
 

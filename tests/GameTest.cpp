@@ -7,21 +7,21 @@
 #include <functional>
 #include <string>
 
-#include "Clock.h"
-#include "FastestTime.h"
-#include "FastestTimeText.h"
-#include "GP2X.h"
-#include "GameEnd.h"
-#include "Game.h"
-#include "GameFixture.h"
-#include "Handheld.h"
-#include "Level.h"
-#include "LevelTimer.h"
-#include "MainMenu.h"
-#include "Options.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Clock.h"
+#include "frame/GP2X.h"
+#include "frame/Handheld.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "screens/FastestTimeText.h"
+#include "screens/Game.h"
+#include "screens/GameEnd.h"
+#include "screens/MainMenu.h"
+#include "tests/GameFixture.h"
+#include "tests/support/TestSupport.h"
+#include "world/FastestTime.h"
+#include "world/Level.h"
+#include "world/LevelTimer.h"
 
 static const char* const LEVEL = gamefixture::ONE_TRAIN_LEVEL;
 

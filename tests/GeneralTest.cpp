@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "General.h"
-#include "TestSupport.h"
+#include "frame/General.h"
+#include "tests/support/TestSupport.h"
 
 struct AngleCase {
     double x;

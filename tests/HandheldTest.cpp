@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "GP2X.h"
-#include "Handheld.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
+#include "frame/GP2X.h"
+#include "frame/Handheld.h"
+#include "frame/QuendrelWorld.h"
+#include "tests/support/TestSupport.h"
 
 using namespace Handheld;
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "General.h"
-#include "Label.h"
-#include "TestSupport.h"
-#include "WidgetFixture.h"
+#include "frame/General.h"
+#include "tests/WidgetFixture.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/Label.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <cstdio>
 #include <string>
 
-#include "Bubble.h"
-#include "Bullet.h"
-#include "EditorFixture.h"
-#include "GP2X.h"
-#include "Handheld.h"
-#include "Label.h"
-#include "Level.h"
+#include "frame/GP2X.h"
+#include "frame/Handheld.h"
+#include "tests/EditorFixture.h"
+#include "widgets/Label.h"
+#include "world/Bubble.h"
+#include "world/Bullet.h"
+#include "world/Level.h"
 
 using editorfixture::EditorProbe;
 using editorfixture::EditorTest;

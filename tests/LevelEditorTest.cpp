@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "Button.h"
-#include "EditorFixture.h"
-#include "FileLoadSaveBox.h"
-#include "General.h"
-#include "Label.h"
-#include "MainMenu.h"
+#include "frame/General.h"
+#include "screens/MainMenu.h"
+#include "tests/EditorFixture.h"
+#include "widgets/Button.h"
+#include "widgets/FileLoadSaveBox.h"
+#include "widgets/Label.h"
 
 using editorfixture::EditorProbe;
 using editorfixture::EditorTest;

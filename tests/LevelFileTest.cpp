@@ -3,8 +3,8 @@
 #include <climits>
 #include <string>
 
-#include "LevelFile.h"
-#include "ReadingSupport.h"
+#include "tests/support/ReadingSupport.h"
+#include "world/LevelFile.h"
 
 using namespace LevelFile;
 

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <string>
 
-#include "BubbleTheme.h"
-#include "Clock.h"
-#include "General.h"
-#include "GP2X.h"
-#include "Handheld.h"
-#include "Level.h"
-#include "LevelFixture.h"
-#include "LevelTimer.h"
-#include "Log.h"
-#include "Options.h"
-#include "QuendrelWorld.h"
+#include "frame/Clock.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Handheld.h"
+#include "frame/Log.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
+#include "tests/support/BubbleTheme.h"
+#include "tests/support/LevelFixture.h"
+#include "world/Level.h"
+#include "world/LevelTimer.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "Clock.h"
-#include "LevelTimer.h"
-#include "TestSupport.h"
+#include "frame/Clock.h"
+#include "tests/support/TestSupport.h"
+#include "world/LevelTimer.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "Callback.h"
-#include "Clock.h"
-#include "ControlsFixture.h"
-#include "General.h"
-#include "ListBox.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "tests/ControlsFixture.h"
+#include "widgets/Callback.h"
+#include "widgets/ListBox.h"
 
 using controlsfixture::ControlsTest;
 using controlsfixture::GLYPH_HEIGHT;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "List.h"
+#include "frame/List.h"
 
 static int valueAt(List<int>& list, int index)
 {

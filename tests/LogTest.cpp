@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "Log.h"
-#include "TestSupport.h"
+#include "frame/Log.h"
+#include "tests/support/TestSupport.h"
 
 TEST(Log, TheFirstLineOfARunTruncatesAndLaterLinesAppend)
 {

@@ -7,15 +7,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "AboutUs.h"
-#include "Button.h"
-#include "GameFixture.h"
-#include "Log.h"
-#include "MainMenu.h"
-#include "Options.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Log.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "screens/AboutUs.h"
+#include "screens/MainMenu.h"
+#include "tests/GameFixture.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/Button.h"
 
 // Reads the menu's buttons.
 class MenuProbe : public MainMenu {

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "GP2X.h"
-#include "General.h"
-#include "Handheld.h"
-#include "MessageBox.h"
-#include "Options.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "WidgetFixture.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Handheld.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
+#include "tests/WidgetFixture.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/MessageBox.h"
 
 namespace {
 

@@ -4,22 +4,22 @@
 
 #include <string>
 
-#include "CheckBox.h"
-#include "GP2X.h"
-#include "General.h"
-#include "GameFixture.h"
-#include "Handheld.h"
-#include "Label.h"
-#include "MainMenu.h"
-#include "MessageBox.h"
-#include "Options.h"
-#include "OptionsScreen.h"
-#include "PixelSupport.h"
-#include "QuendrelWorld.h"
-#include "Slider.h"
-#include "TestSupport.h"
-#include "TextBox.h"
-#include "Theme.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Handheld.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "screens/MainMenu.h"
+#include "screens/OptionsScreen.h"
+#include "tests/GameFixture.h"
+#include "tests/support/PixelSupport.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/CheckBox.h"
+#include "widgets/Label.h"
+#include "widgets/MessageBox.h"
+#include "widgets/Slider.h"
+#include "widgets/TextBox.h"
 
 // Reads the panel's controls in the order they were added.
 class OptionsProbe : public OptionsScreen {

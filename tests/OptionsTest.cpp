@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Options.h"
-#include "TestSupport.h"
+#include "frame/Options.h"
+#include "tests/support/TestSupport.h"
 
 class OptionsTest : public testing::Test {
 protected:

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include "FastestTime.h"
-#include "GameFixture.h"
-#include "Handheld.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/Handheld.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "tests/GameFixture.h"
+#include "tests/support/TestSupport.h"
+#include "world/FastestTime.h"
 
 namespace screensfixture {
 

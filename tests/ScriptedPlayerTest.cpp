@@ -5,15 +5,15 @@
 #include <cstdlib>
 #include <string>
 
-#include "Game.h"
-#include "Level.h"
-#include "QuendrelWorld.h"
-#include "ScriptedPlayer.h"
-#include "TestSupport.h"
-#include "Theme.h"
-#include "Train.h"
-#include "TrainStation.h"
-#include "WindowManager.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/Game.h"
+#include "tests/support/ScriptedPlayer.h"
+#include "tests/support/TestSupport.h"
+#include "world/Level.h"
+#include "world/Train.h"
+#include "world/TrainStation.h"
 
 // The scripted player on small levels of the test's own, drawn with the shipped theme.
 class ScriptedPlayerTest : public testing::Test {

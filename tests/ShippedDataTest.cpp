@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "Font.h"
-#include "General.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Font.h"
+#include "frame/General.h"
+#include "frame/Theme.h"
+#include "tests/support/TestSupport.h"
 
 // The shipped data as the game finds it: a working folder beside data/'s own folders.
 class ShippedData : public testing::Test {

@@ -14,16 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "Cannon.h"
-#include "Game.h"
-#include "Level.h"
-#include "ScriptedPlayer.h"
-#include "TestSupport.h"
-#include "Theme.h"
-#include "Track.h"
-#include "TrainStation.h"
-#include "QuendrelWorld.h"
-#include "WindowManager.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/Game.h"
+#include "tests/support/ScriptedPlayer.h"
+#include "tests/support/TestSupport.h"
+#include "world/Cannon.h"
+#include "world/Level.h"
+#include "world/Track.h"
+#include "world/TrainStation.h"
 
 // The games and levels the game ships with, read by the game's own readers and played
 // from start to end by the scripted player.

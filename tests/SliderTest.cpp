@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ControlsFixture.h"
-#include "General.h"
-#include "Slider.h"
+#include "frame/General.h"
+#include "tests/ControlsFixture.h"
+#include "widgets/Slider.h"
 
 using controlsfixture::ControlsTest;
 using controlsfixture::Recorder;

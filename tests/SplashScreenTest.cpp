@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "Clock.h"
-#include "GameFixture.h"
-#include "Handheld.h"
-#include "MainMenu.h"
-#include "QuendrelWorld.h"
-#include "SplashScreen.h"
-#include "TestSupport.h"
+#include "frame/Clock.h"
+#include "frame/Handheld.h"
+#include "frame/QuendrelWorld.h"
+#include "screens/MainMenu.h"
+#include "screens/SplashScreen.h"
+#include "tests/GameFixture.h"
+#include "tests/support/TestSupport.h"
 
 class SplashScreenTest : public gamefixture::MenuWorldTest {
 protected:

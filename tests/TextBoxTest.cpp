@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "ControlsFixture.h"
-#include "GP2X.h"
-#include "General.h"
-#include "TextBox.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "tests/ControlsFixture.h"
+#include "widgets/TextBox.h"
 
 using controlsfixture::CELL_WIDTH;
 using controlsfixture::ControlsTest;

@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "FixtureMedia.h"
-#include "Font.h"
-#include "General.h"
-#include "Options.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Font.h"
+#include "frame/General.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "tests/support/FixtureMedia.h"
+#include "tests/support/TestSupport.h"
 
 static std::string testName()
 {

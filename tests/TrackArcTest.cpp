@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "General.h"
-#include "LevelFile.h"
-#include "PixelSupport.h"
-#include "ReadingSupport.h"
-#include "TestSupport.h"
-#include "TrackArc.h"
+#include "frame/General.h"
+#include "tests/support/PixelSupport.h"
+#include "tests/support/ReadingSupport.h"
+#include "tests/support/TestSupport.h"
+#include "world/LevelFile.h"
+#include "world/TrackArc.h"
 
 static double inFloat(const double v)
 {

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <string>
 
-#include "General.h"
-#include "LevelFile.h"
-#include "PixelSupport.h"
-#include "ReadingSupport.h"
-#include "TestSupport.h"
-#include "TrackLine.h"
+#include "frame/General.h"
+#include "tests/support/PixelSupport.h"
+#include "tests/support/ReadingSupport.h"
+#include "tests/support/TestSupport.h"
+#include "world/LevelFile.h"
+#include "world/TrackLine.h"
 
 static double inFloat(const double v)
 {

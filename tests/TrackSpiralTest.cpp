@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "General.h"
-#include "LevelFile.h"
-#include "PixelSupport.h"
-#include "ReadingSupport.h"
-#include "TestSupport.h"
-#include "TrackSpiral.h"
+#include "frame/General.h"
+#include "tests/support/PixelSupport.h"
+#include "tests/support/ReadingSupport.h"
+#include "tests/support/TestSupport.h"
+#include "world/LevelFile.h"
+#include "world/TrackSpiral.h"
 
 static const Point CENTRE(160, 120);
 static const Point ABOVE(160, 40); // 80 pixels above the centre: start angle pi/2

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "General.h"
-#include "PixelSupport.h"
-#include "ReadingSupport.h"
-#include "TestSupport.h"
-#include "Track.h"
-#include "TrackArc.h"
-#include "TrackLine.h"
-#include "TrackSpiral.h"
+#include "frame/General.h"
+#include "tests/support/PixelSupport.h"
+#include "tests/support/ReadingSupport.h"
+#include "tests/support/TestSupport.h"
+#include "world/Track.h"
+#include "world/TrackArc.h"
+#include "world/TrackLine.h"
+#include "world/TrackSpiral.h"
 
 // A track made of the given lines, joined end to start.
 static void appendLines(Track* track, const Point* points, const int count)

@@ -4,12 +4,12 @@
 #include <set>
 #include <string>
 
-#include "BubbleTheme.h"
-#include "Clock.h"
-#include "General.h"
-#include "TestSupport.h"
-#include "Track.h"
-#include "TrainStation.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "tests/support/BubbleTheme.h"
+#include "tests/support/TestSupport.h"
+#include "world/Track.h"
+#include "world/TrainStation.h"
 
 static const char* const STRAIGHT =
     "<track><line startpos='0,100' endpos='300,100'/></track>";

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "BubbleTheme.h"
-#include "Clock.h"
-#include "TestSupport.h"
-#include "Track.h"
-#include "Train.h"
+#include "frame/Clock.h"
+#include "tests/support/BubbleTheme.h"
+#include "tests/support/TestSupport.h"
+#include "world/Track.h"
+#include "world/Train.h"
 
 struct Placed {
     float x;

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string>
 
-#include "FixtureMedia.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Theme.h"
+#include "tests/support/FixtureMedia.h"
+#include "tests/support/TestSupport.h"
 
 namespace widgetfixture {
 

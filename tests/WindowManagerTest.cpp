@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "WindowManager.h"
+#include "frame/WindowManager.h"
 
 // A widget that writes what happens to it into a shared journal, and may run an action
 // from inside one of its handlers.

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "Clock.h"
-#include "General.h"
-#include "Log.h"
-#include "TestSupport.h"
-#include "Window.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "tests/support/TestSupport.h"
+#include "widgets/Window.h"
 
 namespace {
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Sets the machine up, builds the game twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds (the soak in the sanitizer
-# build only, as a step of its own); last, as a step of its own, replays the kept inputs of
-# the fuzz targets and fuzzes each file reader briefly.
+# Checks that no include reaches a room above its own; sets the machine up, builds the game
+# twice (plain, and with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
+# test in both builds (the soak in the sanitizer build only, as a step of its own); last, as
+# a step of its own, replays the kept inputs of the fuzz targets and fuzzes each file reader
+# briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+echo "== includes: each names its folder, none reaches upward"
+python3 tools/checklayers.py
 bash tools/setup.sh --sanitize
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1

@@ -1,11 +1,11 @@
-#include "Button.h"
+#include "widgets/Button.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "General.h"
-#include "Log.h"
-#include "Theme.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
 
 static int wholeSize(const float from, const float to)
 {

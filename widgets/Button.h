@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Control.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "widgets/Control.h"
 
 // The key code that lets a button answer every key.
 const int ACCESS_ANY_KEY = 160;

@@ -1,6 +1,6 @@
-#include "CheckBox.h"
+#include "widgets/CheckBox.h"
 
-#include "Theme.h"
+#include "frame/Theme.h"
 
 CheckBox::CheckBox(const Point p) : Control(p), checked(false)
 {

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Control.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "widgets/Control.h"
 
 // A 6 by 6 box with a white cross when checked. A click toggles it (click, then change
 // callback); while it has the focus, b toggles it too (change callback only).

@@ -1,6 +1,6 @@
-#include "Control.h"
+#include "widgets/Control.h"
 
-#include "Theme.h"
+#include "frame/Theme.h"
 
 static void keepClone(Callback0Base*& slot, const Callback0Base& callback)
 {

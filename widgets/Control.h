@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Callback.h"
-#include "IWidget.h"
+#include "frame/IWidget.h"
+#include "widgets/Callback.h"
 
 // The look of a control's edges. 1 has no name and behaves as flat.
 enum BevelType {

@@ -1,4 +1,4 @@
-#include "FileLoadSaveBox.h"
+#include "widgets/FileLoadSaveBox.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Button.h"
-#include "General.h"
-#include "Label.h"
-#include "ListBox.h"
-#include "Log.h"
-#include "TextBox.h"
-#include "WindowManager.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/WindowManager.h"
+#include "widgets/Button.h"
+#include "widgets/Label.h"
+#include "widgets/ListBox.h"
+#include "widgets/TextBox.h"
 
 // The names of one kind found in a folder, collected for sorting.
 struct NameArray {

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Callback.h"
-#include "Window.h"
+#include "widgets/Callback.h"
+#include "widgets/Window.h"
 
 class Label;
 class ListBox;

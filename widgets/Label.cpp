@@ -1,8 +1,8 @@
-#include "Label.h"
+#include "widgets/Label.h"
 
 #include <cstdio>
 
-#include "Theme.h"
+#include "frame/Theme.h"
 
 Label::Label(const Point topLeft, const Point bottomRight)
     : IWidget(topLeft), x2(bottomRight.x), y2(bottomRight.y), font(FONT_DIALOG)

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "IWidget.h"
-#include "Types.h"
+#include "frame/IWidget.h"
+#include "frame/Types.h"
 
 // Static text, top-left aligned in the rectangle it spans. It takes no input; a window owns
 // it like any control.

@@ -1,11 +1,11 @@
-#include "ListBox.h"
+#include "widgets/ListBox.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "Clock.h"
-#include "General.h"
-#include "Theme.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "frame/Theme.h"
 
 // Gaps between the box's edges and what is drawn inside it.
 static const int ROW_MARGIN = 2;

@@ -3,9 +3,9 @@
 
 #include <SDL/SDL.h>
 
-#include "Control.h"
-#include "List.h"
-#include "Types.h"
+#include "frame/List.h"
+#include "frame/Types.h"
+#include "widgets/Control.h"
 
 // One row of a list box: the text shown and the value its owner reads back (both copies).
 struct ListBoxItem {

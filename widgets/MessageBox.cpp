@@ -1,13 +1,13 @@
-#include "MessageBox.h"
+#include "widgets/MessageBox.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "Button.h"
-#include "Callback.h"
-#include "Label.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "widgets/Button.h"
+#include "widgets/Callback.h"
+#include "widgets/Label.h"
 
 static const int MARGIN = 20;
 

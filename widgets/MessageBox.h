@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Log.h"
-#include "Window.h"
+#include "frame/Log.h"
+#include "widgets/Window.h"
 
 // One line of text in a small modal window centred on the screen, in the dialog look. Its
 // owner draws it and deletes it; one pushed onto the screen stack closes itself on any key

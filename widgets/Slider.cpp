@@ -1,8 +1,8 @@
-#include "Slider.h"
+#include "widgets/Slider.h"
 
 #include <cmath>
 
-#include "Theme.h"
+#include "frame/Theme.h"
 
 Slider::Slider(const Rect rect)
     : Control(Point(rect.x1, rect.y1)), minValue(0), maxValue(100), value(0), stepValue(10),

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Control.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "widgets/Control.h"
 
 // A horizontal line with a disc-shaped knob showing a whole value within a range. A click
 // right of the knob steps the value up, at or left of it down (click, then change

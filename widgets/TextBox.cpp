@@ -1,10 +1,10 @@
-#include "TextBox.h"
+#include "widgets/TextBox.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "GP2X.h"
-#include "Theme.h"
+#include "frame/GP2X.h"
+#include "frame/Theme.h"
 
 static Uint32 red()
 {

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Control.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "widgets/Control.h"
 
 // A one-line text edited with the stick: up and down step the character under the cursor
 // through the cycle from space to Z, left and right move the cursor, l and r jump to the

@@ -1,12 +1,12 @@
-#include "Window.h"
+#include "widgets/Window.h"
 
 #include <cmath>
 
-#include "Clock.h"
-#include "Control.h"
-#include "General.h"
-#include "Log.h"
-#include "Theme.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
+#include "widgets/Control.h"
 
 static int wholeSize(const float from, const float to)
 {

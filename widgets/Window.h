@@ -3,10 +3,10 @@
 
 #include <SDL/SDL.h>
 
-#include "Callback.h"
-#include "IWidget.h"
-#include "List.h"
-#include "Types.h"
+#include "frame/IWidget.h"
+#include "frame/List.h"
+#include "frame/Types.h"
+#include "widgets/Callback.h"
 
 // The base of every screen and dialog. A window paints its background, border and controls
 // into a surface of its own (colour key 0: black is see-through) and copies that onto its

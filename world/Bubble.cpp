@@ -1,11 +1,11 @@
-#include "Bubble.h"
+#include "world/Bubble.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "Clock.h"
-#include "General.h"
-#include "Theme.h"
+#include "frame/Clock.h"
+#include "frame/General.h"
+#include "frame/Theme.h"
 
 const float Bubble::RADIUS = 6.0f;
 const double ExplodingBubble::GRAVITY = 2.0;

@@ -3,7 +3,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Types.h"
+#include "frame/Types.h"
 
 // The coloured ball that carriages, bullets and the flying remains of a train are made of.
 class Bubble {

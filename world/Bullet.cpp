@@ -1,4 +1,4 @@
-#include "Bullet.h"
+#include "world/Bullet.h"
 
 Bullet::Bullet(const Colour c) : dx(0.0), dy(0.0), speed(0.0), angle(0.0), bubble(new Bubble(c))
 {

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Bubble.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "world/Bubble.h"
 
 // A bubble with a velocity: it waits at a cannon, is fired and flies in a straight line
 // until a train takes it or it leaves the screen.

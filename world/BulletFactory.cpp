@@ -1,12 +1,12 @@
-#include "BulletFactory.h"
+#include "world/BulletFactory.h"
 
 #include <climits>
 #include <cstdlib>
 
-#include "General.h"
-#include "LevelFile.h"
-#include "Log.h"
-#include "Train.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "world/LevelFile.h"
+#include "world/Train.h"
 
 // The walk direction is shared by every factory and flips on each draw, so the slots that
 // follow empty ones are favoured on both sides in turn.

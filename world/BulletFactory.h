@@ -1,10 +1,10 @@
 #ifndef QUENDREL_BULLETFACTORY_H
 #define QUENDREL_BULLETFACTORY_H
 
-#include "ReadFailure.h"
 #include <libxml/tree.h>
 
-#include "Bullet.h"
+#include "world/Bullet.h"
+#include "world/ReadFailure.h"
 
 // A cannon's supply of bullets: how many of each colour and each special kind are left,
 // handed out one at a time at random among what is left.

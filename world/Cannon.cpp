@@ -1,11 +1,11 @@
-#include "Cannon.h"
+#include "world/Cannon.h"
 
 #include <cmath>
 
-#include "Clock.h"
-#include "LevelFile.h"
-#include "Log.h"
-#include "Theme.h"
+#include "frame/Clock.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
+#include "world/LevelFile.h"
 
 const float Cannon::ANGLE_LIMIT = static_cast<float>(M_PI / 2.0);
 

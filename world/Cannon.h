@@ -1,14 +1,14 @@
 #ifndef QUENDREL_CANNON_H
 #define QUENDREL_CANNON_H
 
-#include "ReadFailure.h"
 #include <SDL/SDL.h>
 #include <libxml/tree.h>
 
-#include "Bullet.h"
-#include "BulletFactory.h"
-#include "ILoadSave.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "world/Bullet.h"
+#include "world/BulletFactory.h"
+#include "world/ILoadSave.h"
+#include "world/ReadFailure.h"
 
 // The gun the player aims and fires: it turns within a half circle about its pivot and
 // holds a loaded bullet at its muzzle and a next bullet waiting beside it.

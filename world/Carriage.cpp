@@ -1,6 +1,6 @@
-#include "Carriage.h"
+#include "world/Carriage.h"
 
-#include "TrackSection.h"
+#include "world/TrackSection.h"
 
 const double Carriage::HIT_DISTANCE = 12.0;
 

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Bubble.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "world/Bubble.h"
 
 // One link of a train: a bubble, and whether it is still in the station.
 class Carriage {

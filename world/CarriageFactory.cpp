@@ -1,11 +1,11 @@
-#include "CarriageFactory.h"
+#include "world/CarriageFactory.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "General.h"
-#include "LevelFile.h"
-#include "Log.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "world/LevelFile.h"
 
 // Slot 5 + SFX holds the special kinds; slot 5 itself (SFX_NONE) never supplies anything.
 static const int SPECIAL_BASE = 5;

@@ -1,10 +1,10 @@
 #ifndef QUENDREL_CARRIAGEFACTORY_H
 #define QUENDREL_CARRIAGEFACTORY_H
 
-#include "Carriage.h"
-#include "ILoadSave.h"
-#include "List.h"
-#include "ReadFailure.h"
+#include "frame/List.h"
+#include "world/Carriage.h"
+#include "world/ILoadSave.h"
+#include "world/ReadFailure.h"
 
 // The queue of carriages still waiting in a station; the head leaves next.
 class CarriageFactory : public ILoadSave {

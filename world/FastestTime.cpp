@@ -1,4 +1,4 @@
-#include "FastestTime.h"
+#include "world/FastestTime.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "General.h"
-#include "Log.h"
-#include "Theme.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
 
 FastestTime* FastestTime::_instance = nullptr;
 const char* const FastestTime::FILE_NAME = "quendrel.hsc";

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "IWidget.h"
+#include "frame/IWidget.h"
 
 // One result: the player's initials, the game file it was played from, the levels
 // completed and the total time in seconds.

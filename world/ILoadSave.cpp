@@ -1,4 +1,4 @@
-#include "ILoadSave.h"
+#include "world/ILoadSave.h"
 
 void ILoadSave::load(const char*, const char*) {}
 

@@ -1,13 +1,13 @@
-#include "Level.h"
+#include "world/Level.h"
 
 #include <libxml/xpath.h>
 
-#include "GP2X.h"
-#include "General.h"
-#include "LevelTimer.h"
-#include "Log.h"
-#include "Options.h"
-#include "Train.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/Options.h"
+#include "world/LevelTimer.h"
+#include "world/Train.h"
 
 // The strip along the bottom of the screen that the level's and the game's texts sit on.
 static const int HUD_HEIGHT = 14;

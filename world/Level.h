@@ -4,15 +4,15 @@
 #include <SDL/SDL.h>
 #include <libxml/tree.h>
 
-#include "Bullet.h"
-#include "Cannon.h"
-#include "ILoadSave.h"
-#include "IWidget.h"
-#include "List.h"
-#include "ReadFailure.h"
-#include "Theme.h"
-#include "TrainStation.h"
-#include "Types.h"
+#include "frame/IWidget.h"
+#include "frame/List.h"
+#include "frame/Theme.h"
+#include "frame/Types.h"
+#include "world/Bullet.h"
+#include "world/Cannon.h"
+#include "world/ILoadSave.h"
+#include "world/ReadFailure.h"
+#include "world/TrainStation.h"
 
 // One playable level: its cannons, its train stations and the bullets in flight, and the
 // rules that decide when it is lost or won. The game owns one and steps and draws it

@@ -1,4 +1,4 @@
-#include "LevelFile.h"
+#include "world/LevelFile.h"
 
 #include <climits>
 #include <cmath>

@@ -44,7 +44,7 @@
 
 #include <SDL/SDL.h>
 
-#include "Types.h"
+#include "frame/Types.h"
 
 namespace LevelFile {
 

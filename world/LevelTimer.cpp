@@ -1,6 +1,6 @@
-#include "LevelTimer.h"
+#include "world/LevelTimer.h"
 
-#include "Clock.h"
+#include "frame/Clock.h"
 
 LevelTimer* LevelTimer::_instance = nullptr;
 

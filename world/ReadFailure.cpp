@@ -1,4 +1,4 @@
-#include "ReadFailure.h"
+#include "world/ReadFailure.h"
 
 #include <cstdarg>
 #include <cstdio>

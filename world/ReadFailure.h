@@ -1,7 +1,7 @@
 #ifndef QUENDREL_READFAILURE_H
 #define QUENDREL_READFAILURE_H
 
-#include "Log.h"
+#include "frame/Log.h"
 
 // Why a level file did not read. The readers hand their fatal line back through this, so
 // that the game can end with that line (die) and the editor can show it and carry on.

@@ -1,12 +1,12 @@
-#include "Track.h"
+#include "world/Track.h"
 
 
-#include "General.h"
-#include "LevelFile.h"
-#include "Log.h"
-#include "TrackArc.h"
-#include "TrackLine.h"
-#include "TrackSpiral.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "world/LevelFile.h"
+#include "world/TrackArc.h"
+#include "world/TrackLine.h"
+#include "world/TrackSpiral.h"
 
 Track::Track() : sections(), sectionIterator(&sections) {}
 

@@ -3,11 +3,11 @@
 
 #include <SDL/SDL.h>
 
-#include "ILoadSave.h"
-#include "List.h"
-#include "ReadFailure.h"
-#include "TrackSection.h"
-#include "Types.h"
+#include "frame/List.h"
+#include "frame/Types.h"
+#include "world/ILoadSave.h"
+#include "world/ReadFailure.h"
+#include "world/TrackSection.h"
 
 // What a move along a track reports.
 enum TrackMoveResult {

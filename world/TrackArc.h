@@ -1,7 +1,7 @@
 #ifndef QUENDREL_TRACKARC_H
 #define QUENDREL_TRACKARC_H
 
-#include "TrackSection.h"
+#include "world/TrackSection.h"
 
 // A section along a circle (element "arc"). Angles of points seen from the centre grow
 // anticlockwise on the screen (y up), in [0, 2pi).

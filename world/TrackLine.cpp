@@ -1,11 +1,11 @@
-#include "TrackLine.h"
+#include "world/TrackLine.h"
 
 #include <cmath>
 
-#include "General.h"
-#include "LevelFile.h"
-#include "Log.h"
-#include "Theme.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
+#include "world/LevelFile.h"
 
 static const char* const LABEL = "Track Line";
 

@@ -1,7 +1,7 @@
 #ifndef QUENDREL_TRACKLINE_H
 #define QUENDREL_TRACKLINE_H
 
-#include "TrackSection.h"
+#include "world/TrackSection.h"
 
 // A straight section (element "line"). Its direction is measured with y pointing down.
 class TrackLine : public TrackSection {

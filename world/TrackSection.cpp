@@ -1,11 +1,11 @@
-#include "TrackSection.h"
+#include "world/TrackSection.h"
 
 #include <cmath>
 
-#include "General.h"
-#include "LevelFile.h"
-#include "Log.h"
-#include "Theme.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
+#include "world/LevelFile.h"
 
 TrackSection::TrackSection(const TrackSectionType type, const Point start, const Point end)
     : startPosition(start), endPosition(end), cachedSurface(nullptr), destRect(), srcRect(),

@@ -3,9 +3,9 @@
 
 #include <SDL/SDL.h>
 
-#include "ILoadSave.h"
-#include "ReadFailure.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "world/ILoadSave.h"
+#include "world/ReadFailure.h"
 
 enum TrackSectionType {
     SECTION_LINE = 0,

@@ -1,7 +1,7 @@
 #ifndef QUENDREL_TRACKSPIRAL_H
 #define QUENDREL_TRACKSPIRAL_H
 
-#include "TrackSection.h"
+#include "world/TrackSection.h"
 
 // A logarithmic spiral winding inwards from its start (element "spiral"): the point at
 // angle t lies radius * e^(-0.1 * |t - startAngle|) from the centre. Angles grow

@@ -1,11 +1,11 @@
-#include "Train.h"
+#include "world/Train.h"
 
 #include <cmath>
 
-#include "LevelFile.h"
-#include "Log.h"
-#include "Theme.h"
-#include "Track.h"
+#include "frame/Log.h"
+#include "frame/Theme.h"
+#include "world/LevelFile.h"
+#include "world/Track.h"
 
 bool bubColors[NUM_COLOURS] = {false, false, false, false, false};
 bool bubColorsSetup = false;

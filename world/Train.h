@@ -3,11 +3,11 @@
 
 #include <SDL/SDL.h>
 
-#include "Bubble.h"
-#include "Carriage.h"
-#include "ILoadSave.h"
-#include "List.h"
-#include "Types.h"
+#include "frame/List.h"
+#include "frame/Types.h"
+#include "world/Bubble.h"
+#include "world/Carriage.h"
+#include "world/ILoadSave.h"
 
 class Track;
 

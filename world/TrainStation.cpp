@@ -1,10 +1,10 @@
-#include "TrainStation.h"
+#include "world/TrainStation.h"
 
 #include <libxml/xpath.h>
 
-#include "General.h"
-#include "Log.h"
-#include "Track.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "world/Track.h"
 
 // The one element of a name below a train element; any other count fails the level.
 static xmlNodePtr onlyChild(xmlDocPtr doc, xmlNodePtr element, const char* name,

@@ -3,11 +3,11 @@
 
 #include <SDL/SDL.h>
 
-#include "CarriageFactory.h"
-#include "ILoadSave.h"
-#include "IWidget.h"
-#include "ReadFailure.h"
-#include "Train.h"
+#include "frame/IWidget.h"
+#include "world/CarriageFactory.h"
+#include "world/ILoadSave.h"
+#include "world/ReadFailure.h"
+#include "world/Train.h"
 
 class Track;
 

@@ -26,16 +26,16 @@
 #define CALLGRIND_DUMP_STATS_AT(name)
 #endif
 
-#include "Clock.h"
-#include "Game.h"
-#include "IWidget.h"
-#include "Level.h"
-#include "Options.h"
-#include "QuendrelWorld.h"
-#include "ScriptedPlayer.h"
-#include "ShippedData.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Clock.h"
+#include "frame/IWidget.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "screens/Game.h"
+#include "tests/support/ScriptedPlayer.h"
+#include "tests/support/ShippedData.h"
+#include "tests/support/TestSupport.h"
+#include "world/Level.h"
 
 static const int DEFAULT_FRAMES = 3000;
 static const unsigned int DEFAULT_SEED = 1913;

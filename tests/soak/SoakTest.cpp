@@ -14,15 +14,15 @@
 extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
-#include "Clock.h"
-#include "Game.h"
-#include "Level.h"
-#include "QuendrelWorld.h"
-#include "ScriptedPlayer.h"
-#include "ShippedData.h"
-#include "TestSupport.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/Clock.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/Game.h"
+#include "tests/support/ScriptedPlayer.h"
+#include "tests/support/ShippedData.h"
+#include "tests/support/TestSupport.h"
+#include "world/Level.h"
 
 // The long run: the scripted player plays every shipped level in turn, pass after pass, for
 // 100,000 frames. Leaks and faults are the sanitizers' to find; this test watches that what

@@ -1,13 +1,13 @@
-#include "BubbleTheme.h"
+#include "tests/support/BubbleTheme.h"
 
 #include <SDL/SDL_mixer.h>
 
 #include <cstdlib>
 #include <string>
 
-#include "FixtureMedia.h"
-#include "TestSupport.h"
-#include "Theme.h"
+#include "frame/Theme.h"
+#include "tests/support/FixtureMedia.h"
+#include "tests/support/TestSupport.h"
 
 static const Uint8 GFX_RGB[GFX_COUNT][3] = {
     {230, 30, 30}, {250, 140, 20}, {30, 200, 60}, {40, 80, 240}, {240, 230, 40},

@@ -3,8 +3,8 @@
 
 #include <SDL/SDL.h>
 
-#include "Types.h"
-#include "XmlText.h"
+#include "frame/Types.h"
+#include "tests/support/XmlText.h"
 
 // A tiny theme for the game world's tests, made once per test process in its own folder:
 // every bubble graphic a 13x13 disc of its own colour, a font with a glyph for every

@@ -1,4 +1,4 @@
-#include "FixtureMedia.h"
+#include "tests/support/FixtureMedia.h"
 
 #include <cmath>
 #include <cstdlib>

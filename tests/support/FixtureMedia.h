@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "TestSupport.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "tests/support/TestSupport.h"
 
 // Tiny media made by the tests themselves: images, font images, sounds and themes. Every
 // fixture theme of the tests is written with these.

@@ -1,11 +1,11 @@
-#include "LevelFixture.h"
+#include "tests/support/LevelFixture.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
-#include "FixtureMedia.h"
-#include "Theme.h"
+#include "frame/Theme.h"
+#include "tests/support/FixtureMedia.h"
 
 static const Rgb KEY = {255, 0, 255};
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "TestSupport.h"
-#include "Types.h"
+#include "frame/Types.h"
+#include "tests/support/TestSupport.h"
 
 // What the tests of cannons and levels share besides the bubble theme: a theme with the
 // look of a play field, and level documents built in the test.

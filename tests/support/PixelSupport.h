@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "General.h"
-#include "TestSupport.h"
+#include "frame/General.h"
+#include "tests/support/TestSupport.h"
 
 // A surface of the size in the screen's format, cleared to 0; the caller frees it.
 inline SDL_Surface* screenCanvas(const int w, const int h)

@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
-#include "Log.h"
-#include "XmlText.h"
+#include "frame/Log.h"
+#include "tests/support/XmlText.h"
 
 // Sends the log to the error stream, where a death test sees it.
 inline void logToConsole()

@@ -1,21 +1,21 @@
-#include "ScriptedPlayer.h"
+#include "tests/support/ScriptedPlayer.h"
 
 #include <cmath>
 
-#include "Bubble.h"
-#include "Bullet.h"
-#include "Cannon.h"
-#include "Carriage.h"
-#include "CarriageFactory.h"
-#include "Game.h"
-#include "Handheld.h"
-#include "Level.h"
-#include "QuendrelWorld.h"
-#include "TestSupport.h"
-#include "Track.h"
-#include "Train.h"
-#include "TrainStation.h"
-#include "WindowManager.h"
+#include "frame/Handheld.h"
+#include "frame/QuendrelWorld.h"
+#include "frame/WindowManager.h"
+#include "screens/Game.h"
+#include "tests/support/TestSupport.h"
+#include "world/Bubble.h"
+#include "world/Bullet.h"
+#include "world/Cannon.h"
+#include "world/Carriage.h"
+#include "world/CarriageFactory.h"
+#include "world/Level.h"
+#include "world/Track.h"
+#include "world/Train.h"
+#include "world/TrainStation.h"
 
 // One carriage as the player sees it this frame.
 struct ScriptedPlayer::Seen {

@@ -1,7 +1,7 @@
 #ifndef QUENDREL_SCRIPTEDPLAYER_H
 #define QUENDREL_SCRIPTEDPLAYER_H
 
-#include "Types.h"
+#include "frame/Types.h"
 
 class Bubble;
 class Cannon;

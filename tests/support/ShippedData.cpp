@@ -1,4 +1,4 @@
-#include "ShippedData.h"
+#include "tests/support/ShippedData.h"
 
 #include <dirent.h>
 #include <ftw.h>
@@ -13,12 +13,12 @@
 #include <cstring>
 #include <fstream>
 
-#include "CarriageFactory.h"
-#include "Level.h"
-#include "Log.h"
-#include "QuendrelWorld.h"
-#include "Train.h"
-#include "TrainStation.h"
+#include "frame/Log.h"
+#include "frame/QuendrelWorld.h"
+#include "world/CarriageFactory.h"
+#include "world/Level.h"
+#include "world/Train.h"
+#include "world/TrainStation.h"
 
 static const char* const LEVELS = "levels";
 

@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "tests/support/TestSupport.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +8,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "Clock.h"
-#include "GP2X.h"
-#include "Log.h"
-#include "Options.h"
-#include "QuendrelWorld.h"
+#include "frame/Clock.h"
+#include "frame/GP2X.h"
+#include "frame/Log.h"
+#include "frame/Options.h"
+#include "frame/QuendrelWorld.h"
 
 void makeFolders(const std::string& path)
 {

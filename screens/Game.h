@@ -4,9 +4,9 @@
 #include <SDL/SDL.h>
 #include <libxml/tree.h>
 
-#include "ILoadSave.h"
-#include "IWidget.h"
-#include "List.h"
+#include "frame/IWidget.h"
+#include "frame/List.h"
+#include "world/ILoadSave.h"
 
 class Level;
 class MessageBox;

@@ -1,4 +1,4 @@
-#include "Game.h"
+#include "screens/Game.h"
 
 #include <SDL/SDL_mixer.h>
 #include <libxml/parser.h>
@@ -7,20 +7,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Clock.h"
-#include "FastestTime.h"
-#include "FastestTimeText.h"
-#include "GP2X.h"
-#include "GameEnd.h"
-#include "General.h"
-#include "Level.h"
-#include "LevelTimer.h"
-#include "Log.h"
-#include "MainMenu.h"
-#include "MessageBox.h"
-#include "Options.h"
-#include "Theme.h"
-#include "WindowManager.h"
+#include "frame/Clock.h"
+#include "frame/GP2X.h"
+#include "frame/General.h"
+#include "frame/Log.h"
+#include "frame/Options.h"
+#include "frame/Theme.h"
+#include "frame/WindowManager.h"
+#include "screens/FastestTimeText.h"
+#include "screens/GameEnd.h"
+#include "screens/MainMenu.h"
+#include "widgets/MessageBox.h"
+#include "world/FastestTime.h"
+#include "world/Level.h"
+#include "world/LevelTimer.h"
 
 Game::Game(SDL_Surface* screen)
     : surface(screen), gameFile(nullptr), levelDir(nullptr), currentLevel(&levels),

@@ -1,6 +1,0 @@
-#include "QuendrelWorld.h"
-
-int main(int, char**)
-{
-    return quendrelMain();
-}
