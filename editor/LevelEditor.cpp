@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "frame/General.h"
 #include "frame/Theme.h"
 #include "frame/WindowManager.h"
 #include "screens/MainMenu.h"
@@ -23,7 +24,7 @@ static const int MARKER_RADIUS = 3;
 
 static Uint32 mapped(const SDL_Surface* surface, const Uint8 r, const Uint8 g, const Uint8 b)
 {
-    return surface ? SDL_MapRGB(surface->format, r, g, b) : 0;
+    return surface ? mapRGB(surface->format, r, g, b) : 0;
 }
 
 static long squared(const int value)
@@ -47,7 +48,7 @@ static Uint32 nearestVisiblePixel(const SDL_PixelFormat* format, const Uint8 red
         Uint8 r = 0;
         Uint8 g = 0;
         Uint8 b = 0;
-        SDL_GetRGB(pixel, const_cast<SDL_PixelFormat*>(format), &r, &g, &b);
+        getRGB(pixel, format, &r, &g, &b);
         const long d = squared(r - red) + squared(g - green) + squared(b - blue);
         if (d < bestDistance) {
             best = pixel;
@@ -71,11 +72,11 @@ LETrain* LevelEditor::makeTrain()
 
 Uint32 LevelEditor::trainPixel(const Uint8 red, const Uint8 green, const Uint8 blue)
 {
-    const SDL_Surface* const video = SDL_GetVideoSurface();
+    const SDL_Surface* const video = videoSurface();
     if (!video) {
         return 0;
     }
-    const Uint32 pixel = SDL_MapRGB(video->format, red, green, blue);
+    const Uint32 pixel = mapRGB(video->format, red, green, blue);
     if (pixel != 0 || (red == 0 && green == 0 && blue == 0)) {
         return pixel;
     }
@@ -565,18 +566,18 @@ void LevelEditor::save()
 {
     Callback1<const char*, LevelEditor> chosen(this, &LevelEditor::saveLevel);
     WindowManager::Instance()->push(
-        new FileLoadSaveBox(SDL_GetVideoSurface(), chosen, FILE_SAVE, fileName));
+        new FileLoadSaveBox(videoSurface(), chosen, FILE_SAVE, fileName));
 }
 
 void LevelEditor::load()
 {
     Callback1<const char*, LevelEditor> chosen(this, &LevelEditor::loadLevel);
     WindowManager::Instance()->push(
-        new FileLoadSaveBox(SDL_GetVideoSurface(), chosen, FILE_LOAD, nullptr));
+        new FileLoadSaveBox(videoSurface(), chosen, FILE_LOAD, nullptr));
 }
 
 void LevelEditor::quit()
 {
     WindowManager::Instance()->clear();
-    WindowManager::Instance()->push(new MainMenu(SDL_GetVideoSurface()));
+    WindowManager::Instance()->push(new MainMenu(videoSurface()));
 }

@@ -158,6 +158,55 @@ void putPixel(SDL_Surface* s, const int x, const int y, const Uint32 colour)
     storePixel(pixelAddress(s, x, y), s->format->BytesPerPixel, colour);
 }
 
+SDL_Surface* videoSurface()
+{
+    return SDL_GetVideoSurface();
+}
+
+Uint32 mapRGB(const SDL_PixelFormat* format, const Uint8 r, const Uint8 g, const Uint8 b)
+{
+    return SDL_MapRGB(format, r, g, b);
+}
+
+void getRGB(const Uint32 pixel, const SDL_PixelFormat* format, Uint8* r, Uint8* g, Uint8* b)
+{
+    SDL_GetRGB(pixel, format, r, g, b);
+}
+
+bool setColourKey(SDL_Surface* surface, const Uint32 key, const bool runLengthCoded)
+{
+    const Uint32 flags = SDL_SRCCOLORKEY | (runLengthCoded ? SDL_RLEACCEL : 0);
+    return SDL_SetColorKey(surface, flags, key) == 0;
+}
+
+void clearColourKey(SDL_Surface* surface)
+{
+    SDL_SetColorKey(surface, 0, 0);
+}
+
+void setSurfaceAlpha(SDL_Surface* surface, const Uint8 alpha)
+{
+    SDL_SetAlpha(surface, SDL_SRCALPHA, alpha);
+}
+
+SDL_Surface* createSurface16(const int width, const int height, const SDL_PixelFormat* format)
+{
+    return SDL_CreateRGBSurface(0, width, height, 16, format ? format->Rmask : 0,
+                                format ? format->Gmask : 0, format ? format->Bmask : 0,
+                                format ? format->Amask : 0);
+}
+
+bool saveScreenshot(const char* path)
+{
+    SDL_RWops* const file = SDL_RWFromFile(path, "wb");
+    if (!file) {
+        return false;
+    }
+    // The written file's own success is not reported: a shot is a convenience.
+    SDL_SaveBMP_RW(SDL_GetVideoSurface(), file, 1);
+    return true;
+}
+
 struct NamedValue {
     const char* name;
     int value;

@@ -65,6 +65,23 @@ inline void storePixel(Uint8* p, const int bpp, const Uint32 colour)
 // Loads an image converted to the screen's pixel format; null when it cannot be loaded.
 SDL_Surface* DisplayFormat_IMG_Load(const char* path);
 
+// The surface shown on the display; null before the video mode is set.
+SDL_Surface* videoSurface();
+// A colour as a pixel value of the format, and a pixel value back as its colour.
+Uint32 mapRGB(const SDL_PixelFormat* format, Uint8 r, Uint8 g, Uint8 b);
+void getRGB(Uint32 pixel, const SDL_PixelFormat* format, Uint8* r, Uint8* g, Uint8* b);
+// Pixels of the key are left out when the surface is copied; run-length coded, a copy skips
+// them in runs. False when the key could not be set.
+bool setColourKey(SDL_Surface* surface, Uint32 key, bool runLengthCoded);
+void clearColourKey(SDL_Surface* surface);
+// The whole surface is blended over what it is copied on (255 opaque).
+void setSurfaceAlpha(SDL_Surface* surface, Uint8 alpha);
+// A 16-bit surface with the colour masks of the format (the media layer's own when null);
+// null on failure.
+SDL_Surface* createSurface16(int width, int height, const SDL_PixelFormat* format);
+// Writes the display to a BMP file; false when the file could not be made.
+bool saveScreenshot(const char* path);
+
 Colour mapColour(const char* name);
 SFX mapSfxResourceID(const char* name);
 GfxRes mapGfxResourceID(const char* name);

@@ -445,11 +445,16 @@ void Theme::startMusic(const char* file)
         Log::Instance()->die(2, SEVERITY_FATAL, "Mix_LoadMUS: [FAILED LOAD %s] %s\n", file,
                              SDL_GetError());
     }
-    Mix_VolumeMusic(Options::Instance()->getMusicVolume());
+    setMusicVolume(Options::Instance()->getMusicVolume());
     if (Mix_PlayMusic(music, -1) == -1) {
         Log::Instance()->die(2, SEVERITY_FATAL, "Mix_PlayMusic: [FAILED LOAD] %s\n",
                              SDL_GetError());
     }
+}
+
+void Theme::setMusicVolume(const int volume)
+{
+    Mix_VolumeMusic(volume);
 }
 
 void Theme::playThemeMusic()

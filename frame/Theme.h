@@ -55,6 +55,9 @@ public:
     // Moves to the theme's next music track (wrapping) and plays it.
     void playThemeMusic();
     void stopMusic();
+    // 0 (silent) to 128, for the music playing now; a track started later takes the
+    // volume of the options.
+    void setMusicVolume(int volume);
     void pauseSounds(bool pause);
     void pauseMusic(bool pause);
     // The music file last started ("" when none is playing).

@@ -26,7 +26,7 @@ FastestTimeText::FastestTimeText(SDL_Surface* target, const char* game, const in
     setSize(Rect(85, 75, 235, 165));
     gameFile = duplicateString(game ? game : "");
     buildControls(target->format);
-    setBackgroundColour(SDL_MapRGB(target->format, 154, 53, 104));
+    setBackgroundColour(mapRGB(target->format, 154, 53, 104));
     setInnerBevel(true);
     setBorderThickness(2);
     Log::Instance()->log(SEVERITY_WARNING, SEVERITY_DEBUG, "Loading fastest time screen END");
@@ -49,15 +49,15 @@ void FastestTimeText::buildControls(const SDL_PixelFormat* format)
     initialsBox->setCursorPos(0);
     initialsBox->setActive(true);
     initialsBox->setBevelType(BEVEL_FLAT);
-    initialsBox->setActiveColour(SDL_MapRGB(format, 8, 8, 8));
-    initialsBox->setInActiveColour(SDL_MapRGB(format, 153, 153, 153));
-    initialsBox->setBorderColour(SDL_MapRGB(format, 240, 240, 240));
+    initialsBox->setActiveColour(mapRGB(format, 8, 8, 8));
+    initialsBox->setInActiveColour(mapRGB(format, 153, 153, 153));
+    initialsBox->setBorderColour(mapRGB(format, 240, 240, 240));
     addControl(initialsBox);
 
     // No access key: keys edit the initials, and only a click presses "Ok".
     Callback0<FastestTimeText> add(this, &FastestTimeText::addScore);
     Button* const ok = new Button(add, "Ok", Rect(60, 56, 90, 76));
-    ok->setActiveColour(SDL_MapRGB(format, 112, 183, 254));
+    ok->setActiveColour(mapRGB(format, 112, 183, 254));
     addControl(ok);
 }
 
@@ -70,7 +70,7 @@ void FastestTimeText::addScore()
     FastestTime::Instance()->addHS(name, gameFile, levelsCompleted, totalTime);
     log->log(SEVERITY_WARNING, SEVERITY_DEBUG, "I've added the score");
     WindowManager::Instance()->remove(this);
-    WindowManager::Instance()->push(new FastestTimeScreen(SDL_GetVideoSurface()));
+    WindowManager::Instance()->push(new FastestTimeScreen(videoSurface()));
     std::free(name);
     log->log(SEVERITY_WARNING, SEVERITY_DEBUG, "Adding score End");
 }

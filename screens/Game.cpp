@@ -1,6 +1,5 @@
 #include "screens/Game.h"
 
-#include <SDL/SDL_mixer.h>
 #include <libxml/parser.h>
 
 #include <cstdio>
@@ -255,7 +254,7 @@ void Game::changeVolume(const int step)
         options->setMusicVolume(static_cast<unsigned char>(music + step));
     }
     // Sent even at the limits, so that the mixer always ends up at the stored volume.
-    Mix_VolumeMusic(options->getMusicVolume());
+    Theme::Instance()->setMusicVolume(options->getMusicVolume());
     const int effects = options->getEffectVolume();
     if ((step > 0 && effects < MAX_VOLUME) || (step < 0 && effects > 0)) {
         options->setEffectVolume(static_cast<unsigned char>(effects + step));
@@ -266,13 +265,10 @@ void Game::takeScreenshot()
 {
     char name[SCREENSHOT_NAME_SIZE];
     std::snprintf(name, sizeof(name), "%u.bmp", static_cast<unsigned int>(getTicks()));
-    SDL_RWops* const file = SDL_RWFromFile(name, "wb");
-    if (!file) {
+    if (!saveScreenshot(name)) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
                              "Game: unable to write screenshot %s", name);
-        return;
     }
-    SDL_SaveBMP_RW(SDL_GetVideoSurface(), file, 1);
 }
 
 bool Game::keyPress(const SDLKey key, const SDLMod mod, const unsigned short unicode)
@@ -382,7 +378,7 @@ void Game::drawHud(SDL_Surface* target)
     }
     if (showFps) {
         SDL_Rect box = {0, 0, 70, 12};
-        SDL_FillRect(target, &box, SDL_MapRGB(target->format, 128, 128, 128));
+        SDL_FillRect(target, &box, mapRGB(target->format, 128, 128, 128));
         theme->drawText(target, FONT_SCORE, Rect(1, 1, 68, 10), VALIGN_CENTRE, HALIGN_LEFT,
                         "%d FPS", fps);
     }
@@ -424,7 +420,7 @@ void Game::showGameEnd(const int completed)
 {
     WindowManager* const stack = WindowManager::Instance();
     stack->clear();
-    stack->push(new GameEnd(SDL_GetVideoSurface(), gameFile, completed, totalTime));
+    stack->push(new GameEnd(videoSurface(), gameFile, completed, totalTime));
 }
 
 // The entry goes over the game, which stays below it, still drawn, until a later screen
@@ -433,12 +429,12 @@ void Game::showInitialsEntry(const int completed)
 {
     level->setActive(false);
     WindowManager::Instance()->push(
-        new FastestTimeText(SDL_GetVideoSurface(), gameFile, completed, totalTime));
+        new FastestTimeText(videoSurface(), gameFile, completed, totalTime));
 }
 
 void Game::showMainMenu()
 {
     WindowManager* const stack = WindowManager::Instance();
     stack->clear();
-    stack->push(new MainMenu(SDL_GetVideoSurface()));
+    stack->push(new MainMenu(videoSurface()));
 }

@@ -45,7 +45,7 @@ static char* timeText(const int time)
 
 static Rect wholeScreen()
 {
-    const SDL_Surface* const video = SDL_GetVideoSurface();
+    const SDL_Surface* const video = videoSurface();
     return Rect(0, 0, static_cast<float>(video->w), static_cast<float>(video->h));
 }
 
@@ -154,7 +154,7 @@ void GameEnd::moveLetters(const Rect screenTest)
 
 void GameEnd::runFountain(const Rect screenTest)
 {
-    const SDL_Surface* const video = SDL_GetVideoSurface();
+    const SDL_Surface* const video = videoSurface();
     const Point source(static_cast<float>(video->w / 2), static_cast<float>(video->h / 2));
     while (fountain.count < FOUNTAIN_SIZE) {
         fountain.append(new ExplodingBubble(randomColour(FOUNTAIN_COLOURS), source));
@@ -201,13 +201,13 @@ void GameEnd::finish()
     if (FastestTime::Instance()->checkAddHS(gameFile, levelsCompleted, totalTime)) {
         Log::Instance()->log("GameEnd::Displaying fastest time name entry box");
         stack->remove(this);
-        stack->push(new FastestTimeText(SDL_GetVideoSurface(), gameFile, levelsCompleted,
+        stack->push(new FastestTimeText(videoSurface(), gameFile, levelsCompleted,
                                         totalTime));
         return;
     }
     Log::Instance()->log("GameEnd::Your rubbish displaying the main menu");
     stack->clear();
-    stack->push(new MainMenu(SDL_GetVideoSurface()));
+    stack->push(new MainMenu(videoSurface()));
 }
 
 void GameEnd::leaveForMenu()
@@ -217,7 +217,7 @@ void GameEnd::leaveForMenu()
     }
     leaving = true;
     WindowManager::Instance()->clear();
-    WindowManager::Instance()->push(new MainMenu(SDL_GetVideoSurface()));
+    WindowManager::Instance()->push(new MainMenu(videoSurface()));
 }
 
 void GameEnd::draw(SDL_Surface* target)

@@ -22,7 +22,7 @@ static const size_t EXTENSION_LENGTH = 4;
 
 static Uint32 mapped(const SDL_Surface* target, const Uint8 r, const Uint8 g, const Uint8 b)
 {
-    return SDL_MapRGB(target->format, r, g, b);
+    return mapRGB(target->format, r, g, b);
 }
 
 // Longer than the extension and ending in it, in any case: a bare ".gms" names no game.

@@ -1,7 +1,5 @@
 #include "screens/OptionsScreen.h"
 
-#include <SDL/SDL_mixer.h>
-
 #include <cstdio>
 
 #include "frame/GP2X.h"
@@ -53,10 +51,10 @@ OptionsScreen::OptionsScreen(SDL_Surface* target)
     creditsBox->setText(digits);
     creditsBox->setTextLimit(1);
     creditsBox->setCursorPos(0);
-    creditsBox->setActiveColour(SDL_MapRGB(format, 8, 8, 8));
-    creditsBox->setInActiveColour(SDL_MapRGB(format, 153, 153, 153));
+    creditsBox->setActiveColour(mapRGB(format, 8, 8, 8));
+    creditsBox->setInActiveColour(mapRGB(format, 153, 153, 153));
     creditsBox->setBevelType(BEVEL_FLAT);
-    creditsBox->setBorderColour(SDL_MapRGB(format, 240, 240, 240));
+    creditsBox->setBorderColour(mapRGB(format, 240, 240, 240));
     addControl(creditsBox);
 
     buildSoundControls(format);
@@ -94,8 +92,8 @@ void OptionsScreen::buildSoundControls(const SDL_PixelFormat* format)
     Callback0<OptionsScreen> sound(this, &OptionsScreen::soundChanged);
     soundBox->addChangeEvent(sound);
     soundBox->setChecked(options->getSoundEnabled());
-    soundBox->setActiveColour(SDL_MapRGB(format, 102, 102, 102));
-    soundBox->setInActiveColour(SDL_MapRGB(format, 153, 153, 153));
+    soundBox->setActiveColour(mapRGB(format, 102, 102, 102));
+    soundBox->setInActiveColour(mapRGB(format, 153, 153, 153));
     soundBox->setBevelType(BEVEL_LOWERED);
     addControl(soundBox);
 
@@ -104,7 +102,7 @@ void OptionsScreen::buildSoundControls(const SDL_PixelFormat* format)
     musicSlider = new Slider(Rect(68, 78, 154, 88));
     Callback0<OptionsScreen> music(this, &OptionsScreen::musicVolumeChanged);
     musicSlider->addChangeEvent(music);
-    musicSlider->setActiveColour(SDL_MapRGB(format, 51, 51, 51));
+    musicSlider->setActiveColour(mapRGB(format, 51, 51, 51));
     musicSlider->setMaxValue(VOLUME_MAX);
     musicSlider->setStepValue(VOLUME_STEP);
     musicSlider->setValue(options->getMusicVolume());
@@ -114,7 +112,7 @@ void OptionsScreen::buildSoundControls(const SDL_PixelFormat* format)
     effectSlider = new Slider(Rect(68, 89, 154, 99));
     Callback0<OptionsScreen> effects(this, &OptionsScreen::effectVolumeChagned);
     effectSlider->addChangeEvent(effects);
-    effectSlider->setActiveColour(SDL_MapRGB(format, 51, 51, 51));
+    effectSlider->setActiveColour(mapRGB(format, 51, 51, 51));
     effectSlider->setMaxValue(VOLUME_MAX);
     effectSlider->setStepValue(VOLUME_STEP);
     effectSlider->setValue(options->getEffectVolume());
@@ -134,7 +132,7 @@ void OptionsScreen::buildKeyControls(const SDL_PixelFormat* format)
     addLabel(20, 144, 68, 154, "Right: ");
     rightKeyLabel = addKeyLabel(144, options->getCannonRightKey());
 
-    const Uint32 buttonColour = SDL_MapRGB(format, 112, 183, 254);
+    const Uint32 buttonColour = mapRGB(format, 112, 183, 254);
     Callback0<OptionsScreen> keys(this, &OptionsScreen::assignKeys);
     Button* const keysButton = new Button(keys, "Keys", Rect(154, 138, 189, 148));
     keysButton->setActiveColour(buttonColour);
@@ -171,7 +169,7 @@ void OptionsScreen::musicVolumeChanged()
 {
     Options* const options = Options::Instance();
     options->setMusicVolume(static_cast<unsigned char>(musicSlider->getValue() & 0xff));
-    Mix_VolumeMusic(options->getMusicVolume());
+    Theme::Instance()->setMusicVolume(options->getMusicVolume());
 }
 
 // The fire sound lets the player hear the new volume.
@@ -209,7 +207,7 @@ void OptionsScreen::assignKeys()
 void OptionsScreen::showPrompt(const char* text)
 {
     delete prompt;
-    prompt = new MessageBox(SDL_GetVideoSurface(), "%s", text);
+    prompt = new MessageBox(videoSurface(), "%s", text);
 }
 
 // The left key is only stored by its setter; the right key's save, one key later, writes it.

@@ -49,7 +49,7 @@ void Button::loadBackgroundImage(const char* path)
 {
     freeImage(backgroundImage);
     backgroundImage = loadOrDie(path);
-    SDL_SetColorKey(backgroundImage, 0, 0);
+    clearColourKey(backgroundImage);
 }
 
 void Button::loadTransparentBackgroundImage(const char* path)

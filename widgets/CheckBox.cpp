@@ -1,5 +1,6 @@
 #include "widgets/CheckBox.h"
 
+#include "frame/General.h"
 #include "frame/Theme.h"
 
 CheckBox::CheckBox(const Point p) : Control(p), checked(false)
@@ -26,7 +27,7 @@ void CheckBox::draw(SDL_Surface* target)
     theme->drawLine(target, edgeBottomRightColour, bottomLeft, bottomRight);
     theme->drawLine(target, edgeBottomRightColour, topRight, bottomRight);
     if (checked) {
-        const Uint32 white = SDL_MapRGB(target->format, 255, 255, 255);
+        const Uint32 white = mapRGB(target->format, 255, 255, 255);
         theme->drawLine(target, white, Point(x + 1, y + 1), Point(x + 5, y + 5));
         theme->drawLine(target, white, Point(x + 5, y + 1), Point(x + 1, y + 5));
     }

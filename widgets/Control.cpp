@@ -1,5 +1,6 @@
 #include "widgets/Control.h"
 
+#include "frame/General.h"
 #include "frame/Theme.h"
 
 static void keepClone(Callback0Base*& slot, const Callback0Base& callback)
@@ -30,11 +31,11 @@ static Uint8 shiftChannel(const Uint8 channel, const int delta)
 
 Uint32 shiftedColour(const Uint8 r, const Uint8 g, const Uint8 b, const int delta)
 {
-    const SDL_Surface* const video = SDL_GetVideoSurface();
+    const SDL_Surface* const video = videoSurface();
     if (!video) {
         return 0;
     }
-    return SDL_MapRGB(video->format, shiftChannel(r, delta), shiftChannel(g, delta),
+    return mapRGB(video->format, shiftChannel(r, delta), shiftChannel(g, delta),
                       shiftChannel(b, delta));
 }
 
@@ -119,14 +120,14 @@ void Control::updateBorderType()
     if (bevelType != BEVEL_LOWERED && bevelType != BEVEL_RAISED) {
         return;
     }
-    const SDL_Surface* const video = SDL_GetVideoSurface();
+    const SDL_Surface* const video = videoSurface();
     if (!video) {
         return;
     }
     Uint8 r = 0;
     Uint8 g = 0;
     Uint8 b = 0;
-    SDL_GetRGB(activeColour, video->format, &r, &g, &b);
+    getRGB(activeColour, video->format, &r, &g, &b);
     const Uint32 light = shiftedColour(r, g, b, BEVEL_SHIFT);
     const Uint32 dark = shiftedColour(r, g, b, -BEVEL_SHIFT);
     if (bevelType == BEVEL_RAISED) {

@@ -34,7 +34,7 @@ struct NameArray {
 
 static Uint32 mapped(SDL_Surface* screen, const Uint8 r, const Uint8 g, const Uint8 b)
 {
-    return screen ? SDL_MapRGB(screen->format, r, g, b) : 0;
+    return screen ? mapRGB(screen->format, r, g, b) : 0;
 }
 
 // folder + "/" + name in a string of its own length; the caller frees it.

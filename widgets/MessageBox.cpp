@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "frame/General.h"
 #include "frame/Theme.h"
 #include "frame/WindowManager.h"
 #include "widgets/Button.h"
@@ -45,7 +46,7 @@ MessageBox::MessageBox(SDL_Surface* screen, const char* format, ...) : Window(sc
     addControl(label);
 
     const SDL_PixelFormat* const format16 = screen ? screen->format : windowSurface->format;
-    setBackgroundColour(SDL_MapRGB(format16, 154, 53, 104));
+    setBackgroundColour(mapRGB(format16, 154, 53, 104));
     setInnerBevel(true);
     setBorderThickness(2);
     Log::Instance()->log(SEVERITY_WARNING, SEVERITY_INFO, "Loading message box END");

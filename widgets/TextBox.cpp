@@ -4,12 +4,13 @@
 #include <cstring>
 
 #include "frame/GP2X.h"
+#include "frame/General.h"
 #include "frame/Theme.h"
 
 static Uint32 red()
 {
-    const SDL_Surface* const video = SDL_GetVideoSurface();
-    return video ? SDL_MapRGB(video->format, 255, 0, 0) : 0;
+    const SDL_Surface* const video = videoSurface();
+    return video ? mapRGB(video->format, 255, 0, 0) : 0;
 }
 
 TextBox::TextBox(const Rect rect)

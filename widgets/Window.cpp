@@ -87,14 +87,12 @@ void Window::createWindowScreen(SDL_Surface* screen)
         windowSurface = nullptr;
     }
     const SDL_PixelFormat* const format = screen ? screen->format : nullptr;
-    windowSurface = SDL_CreateRGBSurface(0, getWidth(), getHeight(), 16,
-                                         format ? format->Rmask : 0, format ? format->Gmask : 0,
-                                         format ? format->Bmask : 0, format ? format->Amask : 0);
+    windowSurface = createSurface16(getWidth(), getHeight(), format);
     if (!windowSurface) {
         Log::Instance()->die(3, SEVERITY_FATAL, "Create Window; CreateRGBSurface failed %s\n",
                              SDL_GetError());
     }
-    if (SDL_SetColorKey(windowSurface, SDL_SRCCOLORKEY, 0) != 0) {
+    if (!setColourKey(windowSurface, 0, false)) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
                              "Window::createWindowScreen - Unable to set transparency on file");
     }
@@ -123,7 +121,7 @@ void Window::setInnerBevel(const bool on)
     Uint8 r = 0;
     Uint8 g = 0;
     Uint8 b = 0;
-    SDL_GetRGB(backgroundColour, windowSurface->format, &r, &g, &b);
+    getRGB(backgroundColour, windowSurface->format, &r, &g, &b);
     borderTopLeftColour = shiftedColour(r, g, b, BEVEL_SHIFT);
     borderBottomRightColour = shiftedColour(r, g, b, -BEVEL_SHIFT);
 }
@@ -131,7 +129,7 @@ void Window::setInnerBevel(const bool on)
 void Window::setAlpha(const unsigned char value)
 {
     alpha = value;
-    SDL_SetAlpha(windowSurface, SDL_SRCALPHA, value);
+    setSurfaceAlpha(windowSurface, value);
 }
 
 static void replaceImage(SDL_Surface*& slot, SDL_Surface* image)
@@ -149,7 +147,7 @@ void Window::loadBackgroundImage(const char* path)
     if (!image) {
         Log::Instance()->die(1, SEVERITY_ERROR, "Trouble loading image %s", path ? path : "");
     }
-    SDL_SetColorKey(image, 0, 0);
+    clearColourKey(image);
     backgroundImage = image;
 }
 

@@ -82,9 +82,9 @@ bool Track::read(const xmlDocPtr doc, const xmlNodePtr trackElement, ReadFailure
         return failure->fail("%s", NO_SECTIONS);
     }
     LevelFile::RGBColour rgb;
-    const SDL_Surface* const display = SDL_GetVideoSurface();
+    const SDL_Surface* const display = videoSurface();
     if (display && LevelFile::readColour(trackElement, "colour", &rgb) == LevelFile::VALUE_OK) {
-        applyColour(SDL_MapRGB(display->format, rgb.red, rgb.green, rgb.blue));
+        applyColour(mapRGB(display->format, rgb.red, rgb.green, rgb.blue));
     }
     return true;
 }

@@ -270,7 +270,7 @@ void TrackSection::keyCachedSurface(const char* failure)
 {
     // A drawing is mostly see-through and copied every frame: run-length coded, a copy
     // skips the transparent runs instead of testing every pixel.
-    if (SDL_SetColorKey(cachedSurface, SDL_SRCCOLORKEY | SDL_RLEACCEL, drawnKey) != 0) {
+    if (!setColourKey(cachedSurface, drawnKey, true)) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "%s", failure);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/General.h"
 #include "frame/Log.h"
 #include "frame/Theme.h"
 #include "world/LevelFile.h"
@@ -320,7 +321,7 @@ void Train::addExplodedCarriage(Bubble* b)
 
 void Train::animateExplosion()
 {
-    const SDL_Surface* const video = SDL_GetVideoSurface();
+    const SDL_Surface* const video = videoSurface();
     const float w = video ? static_cast<float>(video->w) : 320.0f;
     const float h = video ? static_cast<float>(video->h) : 240.0f;
     const Rect screenRect(0.0f, 0.0f, w, h);
