@@ -189,7 +189,7 @@ static bool gameReads(const char* path, ReadFailure* failure)
         }
         return failure->fail("Level load failed loading file %s [root node not level]", path);
     }
-    Level probe(SDL_GetVideoSurface());
+    Level probe(videoSurface());
     const bool read = probe.read(doc, xmlDocGetRootElement(doc), failure);
     xmlFreeDoc(doc);
     return read;
