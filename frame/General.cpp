@@ -8,13 +8,66 @@
 
 #include "frame/Log.h"
 
+// The whole file as plain bytes (freed with free), or null when it cannot be read or holds
+// more than XML_FILE_LIMIT bytes. The buffer starts at the file's own size and grows only
+// for a file that grows while it is read, so a small file costs a small buffer.
+static char* readWholeFile(const char* path, size_t& size)
+{
+    FILE* const file = std::fopen(path, "rb");
+    if (!file) {
+        return nullptr;
+    }
+    long expected = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        expected = std::ftell(file);
+    }
+    std::rewind(file);
+    size_t capacity = 4096;
+    if (expected > 0) {
+        capacity = static_cast<size_t>(expected) < XML_FILE_LIMIT
+                       ? static_cast<size_t>(expected) + 1 : XML_FILE_LIMIT + 1;
+    }
+    char* bytes = static_cast<char*>(std::malloc(capacity));
+    size = 0;
+    while (bytes) {
+        size += std::fread(bytes + size, 1, capacity - size, file);
+        if (size < capacity || capacity > XML_FILE_LIMIT) {
+            break;
+        }
+        const size_t grown = capacity * 2 < XML_FILE_LIMIT + 1 ? capacity * 2 : XML_FILE_LIMIT + 1;
+        char* const larger = static_cast<char*>(std::realloc(bytes, grown));
+        if (!larger) {
+            std::free(bytes);
+            bytes = nullptr;
+            break;
+        }
+        bytes = larger;
+        capacity = grown;
+    }
+    const bool whole = bytes && !std::ferror(file) && size <= XML_FILE_LIMIT;
+    std::fclose(file);
+    if (!whole) {
+        std::free(bytes);
+        return nullptr;
+    }
+    return bytes;
+}
+
+// Parsed from the bytes in memory, so nothing is unpacked (the library would inflate a
+// compressed file by itself) and nothing past the bound is ever read.
 xmlDocPtr loadXMLDocument(const char* path)
 {
     xmlCheckVersion(20622);
     xmlKeepBlanksDefault(0);
-    const xmlDocPtr doc = xmlReadFile(path, nullptr, XML_PARSE_NOBLANKS | XML_PARSE_NONET
-                                                           | XML_PARSE_NOERROR
-                                                           | XML_PARSE_NOWARNING);
+    size_t size = 0;
+    char* const bytes = readWholeFile(path, size);
+    xmlDocPtr doc = nullptr;
+    if (bytes) {
+        doc = xmlReadMemory(bytes, static_cast<int>(size), path, nullptr,
+                            XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR
+                                | XML_PARSE_NOWARNING);
+        std::free(bytes);
+    }
     if (!doc) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
                              "loadXMLDocument failed loading file %s", path);

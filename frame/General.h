@@ -10,6 +10,9 @@
 
 #include "frame/Types.h"
 
+// The longest file loadXMLDocument reads, far above any file the game writes or ships.
+const size_t XML_FILE_LIMIT = 16 * 1024 * 1024;
+
 // XML documents: blank text between elements is dropped. The caller frees the result.
 xmlDocPtr loadXMLDocument(const char* path);
 bool checkRootNode(xmlDocPtr doc, const char* name);

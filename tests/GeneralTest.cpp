@@ -105,6 +105,31 @@ TEST(General, PixelsOutsideTheSurfaceAreSkipped)
     SDL_FreeSurface(s);
 }
 
+// Files are read as plain bytes up to the bound: nothing is unpacked, nothing longer is read.
+TEST(General, XmlFilesAreReadAsPlainBytesWithABound)
+{
+    TempTree tree;
+    // Sixteen comments of a MiB each, less the root's seven bytes: the parser itself
+    // refuses any one piece of over 10 MB.
+    std::string atBound = "<a>";
+    for (int i = 0; i < 16; i++) {
+        const size_t size = XML_FILE_LIMIT / 16 - (i == 0 ? 7 : 0);
+        atBound += "<!--" + std::string(size - 7, 'x') + "-->";
+    }
+    atBound += "</a>";
+    ASSERT_EQ(atBound.size(), XML_FILE_LIMIT);
+    tree.write("work/bound.xml", atBound);
+    tree.write("work/over.xml", atBound + " ");
+    tree.write("work/packed.xml", gzipped("<a/>"));
+    const xmlDocPtr doc = loadXMLDocument("bound.xml");
+    EXPECT_NE(doc, nullptr);
+    xmlFreeDoc(doc);
+    EXPECT_EQ(loadXMLDocument("over.xml"), nullptr);
+    EXPECT_EQ(loadXMLDocument("packed.xml"), nullptr);
+    EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file over.xml\n"
+                                   "loadXMLDocument failed loading file packed.xml\n");
+}
+
 TEST(General, XmlDocumentsAndXPath)
 {
     TempTree tree;

@@ -1,8 +1,12 @@
 #include "tests/support/TestSupport.h"
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <fstream>
@@ -133,4 +137,49 @@ void runFrames(const int n)
         runFrame();
         advanceFakeClock(33);
     }
+}
+
+std::vector<std::string> filesStartingWith(const std::string& prefix)
+{
+    std::vector<std::string> names;
+    DIR* const folder = opendir(".");
+    if (!folder) {
+        return names;
+    }
+    while (const dirent* const entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) == 0) {
+            names.push_back(name);
+        }
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FileSizeLimit::FileSizeLimit(const unsigned long bytes)
+{
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    previousLimit = limit.rlim_cur;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    // Without this the kernel ends the process at the first write past the limit.
+    previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = previousLimit;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, previousHandler);
+}
+
+std::string gzipped(const std::string& text)
+{
+    const TempTree scratch;
+    scratch.write("work/plain", text);
+    return std::system("gzip -n plain") == 0 ? readFile("plain.gz") : "";
 }

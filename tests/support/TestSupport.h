@@ -4,6 +4,7 @@
 #include <SDL/SDL.h>
 
 #include <string>
+#include <vector>
 
 // A temporary game tree: a working folder with the data folders beside it, made current
 // for the life of the object, as the game expects ("../gfx/", "../themes/" and so on).
@@ -33,6 +34,25 @@ std::string readFile(const std::string& path);
 // Makes the folder and every folder above it that is missing.
 void makeFolders(const std::string& path);
 bool fileExists(const std::string& path);
+// The text compressed with gzip, as a file of it would be.
+std::string gzipped(const std::string& text);
+// The names in the working folder that begin with prefix, sorted.
+std::vector<std::string> filesStartingWith(const std::string& prefix);
+
+// While it lives, no file may grow past the given size, as on a full card: a write past it
+// fails (EFBIG), also for root, where a read-only folder stops nothing.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(unsigned long bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    unsigned long previousLimit;
+    void (*previousHandler)(int);
+};
+
 // Runs the frame loop for n frames with the fake clock moving 33 ms a frame.
 void runFrames(int n);
 
