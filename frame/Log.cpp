@@ -1,5 +1,8 @@
 #include "frame/Log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -46,11 +49,17 @@ void Log::writeLine(const Severity severity, const char* text)
     }
     case LOG_FILE: {
         // The first line of a run replaces the previous run's file; the file is closed
-        // after each line so that everything written survives a crash.
+        // after each line so that everything written survives a crash. A link planted under
+        // its name is not followed, so the log writes over nothing but itself.
+        const int flags = O_RDWR | O_CREAT | O_NOFOLLOW | (firstTime ? O_TRUNC : O_APPEND);
         const char* const mode = firstTime ? "w+" : "a+";
         firstTime = false;
-        FILE* const file = std::fopen(LOG_FILE_NAME, mode);
+        const int descriptor = open(LOG_FILE_NAME, flags, 0666);
+        FILE* const file = descriptor >= 0 ? fdopen(descriptor, mode) : nullptr;
         if (!file) {
+            if (descriptor >= 0) {
+                close(descriptor);
+            }
             std::fprintf(stderr, "%s\n", text);
             std::fflush(stderr);
             return;

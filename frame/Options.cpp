@@ -5,6 +5,7 @@
 
 #include "frame/General.h"
 #include "frame/Log.h"
+#include "frame/SafeFile.h"
 
 Options* Options::_instance = nullptr;
 
@@ -33,7 +34,7 @@ void Options::forget()
 Options::Options()
     : soundEnabled(true), musicVolume(64), effectVolume(64), credits(3), mouseEnabled(true),
       mouseSensitivity(1), fireKey(120), swapKey(98), cannonLeftKey(276), cannonRightKey(275),
-      saveOnDestroy(true)
+      saveOnDestroy(true), fileLeftAsItIs(false)
 {
 }
 
@@ -168,11 +169,14 @@ static xmlNodePtr findOptionElement(const xmlDocPtr doc, const xmlNodePtr root, 
 
 void Options::loadOptions()
 {
-    if (!fileExist(OPTIONS_FILE)) {
+    // Anything under the name counts, a file that cannot be opened too: it is not read,
+    // so its bytes are kept before the defaults are written.
+    if (!pathTaken(OPTIONS_FILE)) {
         return;
     }
     const xmlDocPtr doc = loadXMLDocument(OPTIONS_FILE);
     if (!doc) {
+        fileLeftAsItIs = !keepUnreadableFile(OPTIONS_FILE);
         return;
     }
     const xmlNodePtr root = xmlDocGetRootElement(doc);
@@ -241,7 +245,8 @@ void Options::saveOptions()
     writeNumber(node, "swap", swapKey);
     writeNumber(node, "left", cannonLeftKey);
     writeNumber(node, "right", cannonRightKey);
-    if (xmlSaveFormatFileEnc(OPTIONS_FILE, doc, "UTF-8", 1) == -1) {
+    // A file that did not read and could not be kept aside is never written over.
+    if (fileLeftAsItIs || !writeXMLDocumentSafely(doc, OPTIONS_FILE)) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
                              "Problem saving options table [Failed to save file]");
     }

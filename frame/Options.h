@@ -51,6 +51,7 @@ private:
     int cannonLeftKey;
     int cannonRightKey;
     bool saveOnDestroy;
+    bool fileLeftAsItIs;
 };
 
 #endif

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "frame/Log.h"
 #include "tests/support/TestSupport.h"
 #include "world/FastestTime.h"
 
@@ -63,7 +67,7 @@ TEST_F(FastestTimeTest, ResultsRankByLevelsThenTimeAndTiesKeepTheirOrder)
     table->addHS("D", "one.gms", 2, 90);
     EXPECT_EQ(rowsOf(table), "C:two.gms:3/500 B:one.gms:2/90 D:one.gms:2/90 A:one.gms:2/100 ");
     EXPECT_EQ(std::system("xmllint --noout quendrel.hsc"), 0);
-    EXPECT_FALSE(fileExists("quendrel.hsc.tmp"));
+    EXPECT_EQ(filesStartingWith("quendrel.hsc"), std::vector<std::string>{"quendrel.hsc"});
 
     FastestTime::forget();
     EXPECT_EQ(rowsOf(FastestTime::Instance()),
@@ -172,15 +176,122 @@ TEST_F(FastestTimeTest, TheTableDeletedByItsScreenIsSavedAndReadAgain)
     EXPECT_EQ(rowsOf(table), "XY:g.gms:1/10 ");
 }
 
-TEST_F(FastestTimeTest, AFailedWriteEndsTheProcessAndKeepsThePreviousFile)
+// On a full card the table is still read, shown and added to; only the file stays as it
+// was, and nothing of the attempts is left beside it.
+TEST_F(FastestTimeTest, AFailedSaveIsLoggedAndTheTableGoesOnInMemory)
 {
-    FastestTime::Instance()->addHS("OLD", "g.gms", 1, 10);
+    tree.write("work/quendrel.hsc", tableFile({{"OLD", "a-rather-long-game-name.gms", 1, 10},
+                                               {"TWO", "a-rather-long-game-name.gms", 1, 20}}));
     const std::string before = readFile("quendrel.hsc");
-    ASSERT_EQ(mkdir("quendrel.hsc.tmp", 0755), 0); // the temporary file cannot be made
-    EXPECT_EXIT(FastestTime::Instance()->addHS("NEW", "g.gms", 2, 10),
-                testing::ExitedWithCode(1), "");
+    const std::string failed = "Problem saving high score table [Failed to save file]\n";
+    {
+        // Every table written is longer than the file (the header names its encoding), and
+        // the three log lines fit.
+        ASSERT_GT(before.size(), 3 * failed.size());
+        const FileSizeLimit full(before.size());
+        FastestTime* const table = FastestTime::Instance(); // reading writes the rows back
+        table->addHS("NEW", "g.gms", 2, 10);
+        EXPECT_EQ(rowsOf(table), "NEW:g.gms:2/10 OLD:a-rather-long-game-name.gms:1/10 "
+                                 "TWO:a-rather-long-game-name.gms:1/20 ");
+        delete table; // as the closing fastest-times screen does
+    }
     EXPECT_EQ(readFile("quendrel.hsc"), before);
-    EXPECT_EQ(readFile("log.txt"), "Problem saving high score table [Failed to save file]\n");
+    EXPECT_EQ(filesStartingWith("quendrel.hsc"), std::vector<std::string>{"quendrel.hsc"});
+    EXPECT_EQ(readFile("log.txt"), failed + failed + failed);
+}
+
+// A table that did not read keeps its bytes beside it, each time under a name of its own,
+// and the new table starts empty: nothing written later replaces them.
+TEST_F(FastestTimeTest, AnUnreadableTableIsKeptAsideAndANewOneStarts)
+{
+    const std::string good = tableFile({{"OLD", "g.gms", 3, 100}});
+    const std::string cases[] = {
+        good.substr(0, good.size() - 10),
+        "not a table at all",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fastesttimes><fastesttime name=\"\xE9\" "
+        "game=\"g.gms\" level=\"1\" score=\"2\"/></fastesttimes>\n",
+        gzipped(good),
+    };
+    std::vector<std::string> kept;
+    for (const std::string& file : cases) {
+        SCOPED_TRACE(kept.size());
+        FastestTime::forget();
+        Log::Instance()->restartRun();
+        tree.write("work/quendrel.hsc", file);
+        FastestTime* const table = FastestTime::Instance();
+        EXPECT_EQ(table->getCount(), 0);
+        table->addHS("NEW", "g.gms", 1, 5);
+        FastestTime::forget();
+        EXPECT_EQ(rowsOf(FastestTime::Instance()), "NEW:g.gms:1/5 ");
+
+        const std::vector<std::string> names = filesStartingWith("quendrel.hsc.unreadable");
+        ASSERT_EQ(names.size(), kept.size() + 1);
+        std::string added;
+        for (const std::string& name : names) {
+            if (std::find(kept.begin(), kept.end(), name) == kept.end()) {
+                added = name;
+            }
+        }
+        kept.push_back(added);
+        EXPECT_EQ(readFile(added), file);
+        EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file quendrel.hsc\n"
+                                       "Could not read quendrel.hsc: kept it as "
+                                           + added + "\n");
+    }
+}
+
+// The temporary file is made new under a name of its own, so a link planted where the
+// table used to write is left alone, and so is what it points to.
+TEST_F(FastestTimeTest, ALinkPlantedBesideTheTableIsNotFollowed)
+{
+    tree.write("victim", "precious");
+    ASSERT_EQ(symlink("../victim", "quendrel.hsc.tmp"), 0);
+    FastestTime::Instance()->addHS("NEW", "g.gms", 1, 5);
+    EXPECT_EQ(readFile(tree.path("victim")), "precious");
+    EXPECT_EQ(std::system("xmllint --noout quendrel.hsc"), 0);
+}
+
+static std::string hexOf(const std::string& bytes)
+{
+    std::string text;
+    for (const unsigned char c : bytes) {
+        char pair[3];
+        std::snprintf(pair, sizeof(pair), "%02x", c);
+        text += pair;
+    }
+    return text;
+}
+
+// Initials are any bytes from 1 to 255 and a game name is what the folder holds, so the
+// file must be well-formed for every name and give back the very bytes.
+TEST_F(FastestTimeTest, EveryNameReadsBackAsItWasWritten)
+{
+    const std::string names[] = {
+        "caf\xE9.gms",       // Latin-1, as a FAT card holds it
+        "caf\xC3\xA9.gms",   // the same name in UTF-8
+        "\x01\x1F\x7F",      // control characters XML cannot hold
+        "\xFF\xFE\x80",
+        "a&<\"'>",
+        "\t\n\r",
+        "\xEF\xBF\xBE",      // U+FFFE, no XML character
+        "\xC0\xAF",          // an overlong '/'
+        "\xED\xA0\x80",      // a surrogate
+        "\xF0\x9F\x98\x80", // U+1F600, four bytes
+        "\xF4\x90\x80\x80", // past U+10FFFF
+        "\xC3",              // cut short
+    };
+    for (const std::string& name : names) {
+        SCOPED_TRACE(hexOf(name));
+        FastestTime::forget();
+        std::remove("quendrel.hsc");
+        FastestTime::Instance()->addHS(name.c_str(), ("x" + name).c_str(), 1, 5);
+        EXPECT_EQ(std::system("xmllint --noout quendrel.hsc"), 0);
+        FastestTime::forget();
+        const FastestTimeEntry* const row = FastestTime::Instance()->getEntry(0);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(hexOf(row->name), hexOf(name));
+        EXPECT_EQ(hexOf(row->game), hexOf("x" + name));
+    }
 }
 
 TEST_F(FastestTimeTest, AnUnreadableTableEndsTheProcessAndLeavesTheFileAsItWas)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "frame/Log.h"
@@ -40,6 +42,20 @@ TEST(Log, AnUnopenableLogFileIsNoError)
     tree.write("work/log.txt/blocker", "");
     Log::Instance()->log("goes to the error stream");
     SUCCEED();
+}
+
+// The file is opened without following a link: a line meant for a planted link goes to the
+// error stream, and the file it points to stays as it was.
+TEST(Log, ALinkPlantedAtTheLogFileIsNotFollowed)
+{
+    TempTree tree;
+    tree.write("victim", "precious");
+    ASSERT_EQ(symlink("../victim", "log.txt"), 0);
+    testing::internal::CaptureStderr();
+    Log::Instance()->log("first");
+    Log::Instance()->log("second");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "first\nsecond\n");
+    EXPECT_EQ(readFile(tree.path("victim")), "precious");
 }
 
 struct DieCase {

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "frame/Options.h"
 #include "tests/support/TestSupport.h"
@@ -117,8 +121,6 @@ TEST_F(OptionsTest, BadAndMissingAttributes)
         {"another root is still read",
          "<settings><sound musicvolume=\"5\"/><game/><mouse/><key/></settings>", 5, 64, true, 120,
          "checkRootNode failed [root node not options]\nOptions load failed [root node not options]\n"},
-        {"not xml", "<options", 64, 64, true, 120,
-         "loadXMLDocument failed loading file configuration.xml\n"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,4 +134,62 @@ TEST_F(OptionsTest, BadAndMissingAttributes)
         EXPECT_EQ(o->getFireKey(), c.fireKey);
         EXPECT_EQ(readFile("log.txt"), c.log);
     }
+}
+
+// The old file is replaced only by a whole new one, so a write that fails (a full card)
+// leaves it as it was, and the setting holds in memory.
+TEST_F(OptionsTest, AFailedSaveLeavesTheOldFileWhole)
+{
+    Options::Instance()->setCredits(5);
+    const std::string before = readFile("configuration.xml");
+    {
+        const FileSizeLimit full(before.size() - 1);
+        Options::Instance()->setCredits(7);
+    }
+    EXPECT_EQ(Options::Instance()->getCredits(), 7);
+    EXPECT_EQ(readFile("configuration.xml"), before);
+    EXPECT_EQ(filesStartingWith("configuration.xml"),
+              std::vector<std::string>{"configuration.xml"});
+    EXPECT_EQ(readFile("log.txt"), "Problem saving options table [Failed to save file]\n");
+}
+
+// A file that does not read keeps its bytes beside it before the defaults are written.
+TEST_F(OptionsTest, AnUnreadableFileIsKeptAsideBeforeTheDefaultsAreWritten)
+{
+    const std::string cases[] = {"<options", gzipped(DEFAULT_FILE)};
+    for (const std::string& file : cases) {
+        SCOPED_TRACE(file.size());
+        TempTree local;
+        local.write("work/configuration.xml", file);
+        Options::forget();
+        Options* const o = Options::Instance();
+        EXPECT_EQ(o->getMusicVolume(), 64);
+        EXPECT_EQ(o->getCredits(), 3);
+        o->setCredits(7);
+        const std::vector<std::string> kept = filesStartingWith("configuration.xml.unreadable");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFile(kept[0]), file);
+        EXPECT_NE(readFile("configuration.xml").find("credits=\"7\""), std::string::npos);
+        EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file configuration.xml\n"
+                                       "Could not read configuration.xml: kept it as "
+                                           + kept[0] + "\n");
+    }
+}
+
+// A link planted under the file's name is replaced by the new file; what it points to is
+// only read.
+TEST_F(OptionsTest, ALinkPlantedAtTheFileIsReplacedNotFollowed)
+{
+    const std::string planted = std::string(DEFAULT_FILE).replace(
+        std::string(DEFAULT_FILE).find("credits=\"3\""), 11, "credits=\"9\"");
+    tree.write("victim", planted);
+    ASSERT_EQ(symlink("../victim", "configuration.xml"), 0);
+    Options* const o = Options::Instance();
+    EXPECT_EQ(o->getCredits(), 9);
+    o->setCredits(3);
+    EXPECT_EQ(readFile(tree.path("victim")), planted);
+    struct stat info;
+    ASSERT_EQ(lstat("configuration.xml", &info), 0);
+    EXPECT_TRUE(S_ISREG(info.st_mode));
+    EXPECT_EQ(readFile("configuration.xml"), DEFAULT_FILE);
 }

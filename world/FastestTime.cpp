@@ -9,11 +9,15 @@
 
 #include "frame/General.h"
 #include "frame/Log.h"
+#include "frame/SafeFile.h"
 #include "frame/Theme.h"
 
 FastestTime* FastestTime::_instance = nullptr;
 const char* const FastestTime::FILE_NAME = "quendrel.hsc";
-const char* const FastestTime::TEMP_FILE_NAME = "quendrel.hsc.tmp";
+
+// Beside a name the file cannot hold as it is, its exact bytes in hex.
+static const char* const NAME_BYTES = "namebytes";
+static const char* const GAME_BYTES = "gamebytes";
 
 // The game column leaves out the file's extension.
 static const size_t EXTENSION_LENGTH = 4;
@@ -37,7 +41,7 @@ void FastestTime::forget()
     _instance = nullptr;
 }
 
-FastestTime::FastestTime() : count(0), saveOnDestroy(true)
+FastestTime::FastestTime() : count(0), saveOnDestroy(true), fileLeftAsItIs(false)
 {
     for (int i = 0; i < MAX_ENTRIES; i++) {
         entries[i] = nullptr;
@@ -170,6 +174,43 @@ static int readDecimal(const xmlChar* text)
     return static_cast<int>(std::strtol(reinterpret_cast<const char*>(text), nullptr, 10));
 }
 
+static int hexDigit(const char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    return -1;
+}
+
+// The exact bytes of a name, kept in hex beside a name the file could not hold as it is;
+// null (the name is read as written) when absent or not a name of bytes 1 to 255.
+static char* exactBytes(const xmlNodePtr node, const char* attribute)
+{
+    xmlChar* const hex = xmlGetProp(node, reinterpret_cast<const xmlChar*>(attribute));
+    if (!hex) {
+        return nullptr;
+    }
+    const size_t length = std::strlen(reinterpret_cast<const char*>(hex));
+    char* bytes = length > 0 && length % 2 == 0
+                      ? static_cast<char*>(std::malloc(length / 2 + 1)) : nullptr;
+    for (size_t i = 0; bytes && i < length; i += 2) {
+        const int high = hexDigit(static_cast<char>(hex[i]));
+        const int low = hexDigit(static_cast<char>(hex[i + 1]));
+        if (high < 0 || low < 0 || (high == 0 && low == 0)) {
+            std::free(bytes);
+            bytes = nullptr;
+        } else {
+            bytes[i / 2] = static_cast<char>(high * 16 + low);
+            bytes[i / 2 + 1] = '\0';
+        }
+    }
+    xmlFree(hex);
+    return bytes;
+}
+
 static bool isRow(const xmlNodePtr node)
 {
     return node->type == XML_ELEMENT_NODE
@@ -182,6 +223,10 @@ void FastestTime::load()
 {
     const xmlDocPtr doc = loadXMLDocument(FILE_NAME);
     if (!doc) {
+        // The table starts empty, and the rows it did not read are never written over.
+        if (pathTaken(FILE_NAME)) {
+            fileLeftAsItIs = !keepUnreadableFile(FILE_NAME);
+        }
         return;
     }
     if (!checkRootNode(doc, "fastesttimes")) {
@@ -197,8 +242,13 @@ void FastestTime::load()
         xmlChar* const game = requireAttribute(node, "game");
         xmlChar* const level = requireAttribute(node, "level");
         xmlChar* const score = requireAttribute(node, "score");
-        insert(reinterpret_cast<const char*>(name), reinterpret_cast<const char*>(game),
-               readDecimal(level), readDecimal(score));
+        char* const exactName = exactBytes(node, NAME_BYTES);
+        char* const exactGame = exactBytes(node, GAME_BYTES);
+        insert(exactName ? exactName : reinterpret_cast<const char*>(name),
+               exactGame ? exactGame : reinterpret_cast<const char*>(game), readDecimal(level),
+               readDecimal(score));
+        std::free(exactName);
+        std::free(exactGame);
         xmlFree(name);
         xmlFree(game);
         xmlFree(level);
@@ -219,34 +269,132 @@ static void setNumber(const xmlNodePtr node, const char* name, const int value)
                reinterpret_cast<const xmlChar*>(text));
 }
 
-[[noreturn]] static void saveFailed(const char* reason)
+// Length of the UTF-8 sequence at text that stands for a character XML 1.0 can hold, or 0:
+// overlong forms, surrogates, U+FFFE, U+FFFF, code points past U+10FFFF and the control
+// characters other than tab, line feed and carriage return give 0.
+static size_t xmlCharacterLength(const unsigned char* text)
 {
-    std::remove(FastestTime::TEMP_FILE_NAME);
-    Log::Instance()->die(1, SEVERITY_ERROR, "Problem saving high score table [%s]", reason);
+    const unsigned char lead = text[0];
+    if (lead < 0x80) {
+        return lead >= 0x20 || lead == '\t' || lead == '\n' || lead == '\r' ? 1 : 0;
+    }
+    size_t length = 0;
+    unsigned long code = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    for (size_t i = 1; i < length; i++) {
+        if ((text[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        code = (code << 6) | (text[i] & 0x3F);
+    }
+    const unsigned long smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+    if (code < smallest[length] || surrogate || code == 0xFFFE || code == 0xFFFF
+        || code > 0x10FFFF) {
+        return 0;
+    }
+    return length;
 }
 
-// Written beside the table and renamed over it, so the table is replaced whole or not at all.
+// The name as text the file can hold (freed with free): every byte that is no part of such
+// a character is read as Latin-1, and the control characters, which XML cannot hold at
+// all, become '?'. A card formatted FAT gives file names in Latin-1.
+static char* xmlSafeText(const char* name)
+{
+    const unsigned char* const bytes = reinterpret_cast<const unsigned char*>(name);
+    const size_t length = std::strlen(name);
+    char* const text = static_cast<char*>(std::malloc(2 * length + 1));
+    if (!text) {
+        return nullptr;
+    }
+    size_t out = 0;
+    for (size_t i = 0; i < length;) {
+        const size_t character = xmlCharacterLength(bytes + i);
+        if (character > 0) {
+            std::memcpy(text + out, bytes + i, character);
+            out += character;
+            i += character;
+        } else if (bytes[i] < 0x80) {
+            text[out++] = '?';
+            i++;
+        } else {
+            text[out++] = static_cast<char>(0xC0 | (bytes[i] >> 6));
+            text[out++] = static_cast<char>(0x80 | (bytes[i] & 0x3F));
+            i++;
+        }
+    }
+    text[out] = '\0';
+    return text;
+}
+
+// Writes the name as the file can hold it and, when that is not the name itself, its
+// exact bytes in hex beside it, so that it reads back as the same bytes.
+static bool setName(const xmlNodePtr row, const char* attribute, const char* bytesAttribute,
+                    const char* name)
+{
+    char* const text = xmlSafeText(name);
+    if (!text) {
+        return false;
+    }
+    bool set = xmlNewProp(row, reinterpret_cast<const xmlChar*>(attribute),
+                          reinterpret_cast<const xmlChar*>(text)) != nullptr;
+    if (set && std::strcmp(text, name) != 0) {
+        const size_t length = std::strlen(name);
+        char* const hex = static_cast<char*>(std::malloc(2 * length + 1));
+        for (size_t i = 0; hex && i < length; i++) {
+            std::snprintf(hex + 2 * i, 3, "%02x", static_cast<unsigned char>(name[i]));
+        }
+        set = hex && xmlNewProp(row, reinterpret_cast<const xmlChar*>(bytesAttribute),
+                                reinterpret_cast<const xmlChar*>(hex)) != nullptr;
+        std::free(hex);
+    }
+    std::free(text);
+    return set;
+}
+
+// A table that cannot be written stays in memory and the game goes on; the file keeps the
+// table it held.
+static void saveFailed(const char* reason)
+{
+    Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Problem saving high score table [%s]",
+                         reason);
+}
+
 void FastestTime::save()
 {
+    if (fileLeftAsItIs) {
+        saveFailed("Failed to save file");
+        return;
+    }
     const xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     const xmlNodePtr root = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("fastesttimes"));
     xmlDocSetRootElement(doc, root);
     for (int i = 0; i < count; i++) {
         const xmlNodePtr row =
             xmlNewChild(root, nullptr, reinterpret_cast<const xmlChar*>("fastesttime"), nullptr);
-        if (!row) {
+        if (!row || !setName(row, "name", NAME_BYTES, entries[i]->name)
+            || !setName(row, "game", GAME_BYTES, entries[i]->game)) {
+            xmlFreeDoc(doc);
             saveFailed("Failed to create node");
+            return;
         }
-        xmlNewProp(row, reinterpret_cast<const xmlChar*>("name"),
-                   reinterpret_cast<const xmlChar*>(entries[i]->name));
-        xmlNewProp(row, reinterpret_cast<const xmlChar*>("game"),
-                   reinterpret_cast<const xmlChar*>(entries[i]->game));
         setNumber(row, "level", entries[i]->level);
         setNumber(row, "score", entries[i]->time);
     }
-    const int written = xmlSaveFormatFileEnc(TEMP_FILE_NAME, doc, "UTF-8", 1);
+    const bool written = writeXMLDocumentSafely(doc, FILE_NAME);
     xmlFreeDoc(doc);
-    if (written == -1 || std::rename(TEMP_FILE_NAME, FILE_NAME) != 0) {
+    if (!written) {
         saveFailed("Failed to save file");
     }
 }

@@ -36,7 +36,8 @@ public:
     // Adds a qualifying result (both texts are copied) and saves the table.
     void addHS(const char* name, const char* game, int level, int time);
     void load();
-    // Replaces the file as a whole: a failed write leaves the previous file as it was.
+    // Replaces the file as a whole: a failed write is logged and leaves the previous file as
+    // it was, and the table goes on in memory.
     void save();
     void sort();
 
@@ -51,7 +52,6 @@ public:
     static const int MAX_ENTRIES = 10;
     static const size_t GAME_TEXT_SIZE = 100;
     static const char* const FILE_NAME;
-    static const char* const TEMP_FILE_NAME;
 
 private:
     FastestTime();
@@ -69,6 +69,8 @@ private:
     FastestTimeEntry* entries[MAX_ENTRIES];
     int count;
     bool saveOnDestroy;
+    // Set when a file that did not read could not be kept aside: it is never written over.
+    bool fileLeftAsItIs;
 };
 
 #endif
