@@ -73,7 +73,7 @@ static Function real(const char* name)
     return reinterpret_cast<Function>(found);
 }
 
-typedef xmlDocPtr (*ReadFile)(const char*, const char*, int);
+typedef xmlDocPtr (*ReadMemory)(const char*, int, const char*, const char*, int);
 typedef xmlDocPtr (*NewDoc)(const xmlChar*);
 typedef void (*FreeDoc)(xmlDocPtr);
 typedef xmlXPathObjectPtr (*EvalExpression)(const xmlChar*, xmlXPathContextPtr);
@@ -82,10 +82,11 @@ typedef xmlXPathContextPtr (*NewContext)(xmlDocPtr);
 typedef void (*FreeContext)(xmlXPathContextPtr);
 typedef xmlChar* (*GetProp)(const xmlNode*, const xmlChar*);
 
-extern "C" xmlDocPtr xmlReadFile(const char* url, const char* encoding, int options)
+extern "C" xmlDocPtr xmlReadMemory(const char* buffer, int size, const char* url,
+                                   const char* encoding, int options)
 {
-    static const ReadFile next = real<ReadFile>("xmlReadFile");
-    const xmlDocPtr doc = next(url, encoding, options);
+    static const ReadMemory next = real<ReadMemory>("xmlReadMemory");
+    const xmlDocPtr doc = next(buffer, size, url, encoding, options);
     hold(heldDocuments(), doc);
     return doc;
 }
