@@ -5,9 +5,6 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +14,7 @@
 #include "editor/LevelEditor.h"
 #include "frame/General.h"
 #include "frame/Log.h"
+#include "frame/SafeFile.h"
 #include "widgets/Label.h"
 #include "world/Level.h"
 #include "world/LevelFile.h"
@@ -54,17 +52,6 @@ static char* formatArguments(const char* format, va_list args)
         }
     }
     va_end(again);
-    return text;
-}
-
-static char* formatPath(const char* format, ...) QUENDREL_PRINTF(1, 2);
-
-static char* formatPath(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    char* const text = formatArguments(format, args);
-    va_end(args);
     return text;
 }
 
@@ -155,30 +142,6 @@ void LevelEditor::saveTrain(xmlDocPtr doc, xmlNodePtr stations, LETrain& t)
     }
 }
 
-// Every byte of the text to the file, and the file to the disk; false on any failure.
-static bool writeAll(const int fd, const xmlChar* text, const int size)
-{
-    const char* rest = reinterpret_cast<const char*>(text);
-    size_t left = static_cast<size_t>(size);
-    while (left > 0) {
-        const ssize_t written = write(fd, rest, left);
-        if (written <= 0) {
-            return false;
-        }
-        rest += written;
-        left -= static_cast<size_t>(written);
-    }
-    return fsync(fd) == 0;
-}
-
-// A saved level gets the permissions any new file of the user's would, not mkstemp's.
-static void giveUsualMode(const int fd)
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-}
-
 // The level in the file, read by the game's own reader; false with the game's reason.
 static bool gameReads(const char* path, ReadFailure* failure)
 {
@@ -195,35 +158,22 @@ static bool gameReads(const char* path, ReadFailure* failure)
     return read;
 }
 
+// The check of a written level: the game's reader must take it.
+static bool gameReadsWritten(const char* temporary, void* failure)
+{
+    return gameReads(temporary, static_cast<ReadFailure*>(failure));
+}
+
 // Written to a new file of its own beside the target (so no file of the user's is touched),
 // read back by the game's reader, and only then renamed over the target: a level the game
 // could not play is never saved, and a failed save leaves the old level whole.
 bool LevelEditor::writeDocument(xmlDocPtr doc, const char* path, ReadFailure* failure)
 {
-    char* const temporary = formatPath("%s.XXXXXX", path);
-    const int fd = temporary ? mkstemp(temporary) : -1;
-    if (fd < 0) {
-        std::free(temporary);
-        return failure->fail("Failed to save file %s", path);
+    if (writeXMLDocumentSafely(doc, path, gameReadsWritten, failure)) {
+        return true;
     }
-    giveUsualMode(fd);
-    xmlChar* text = nullptr;
-    int size = 0;
-    xmlDocDumpFormatMemoryEnc(doc, &text, &size, "UTF-8", 1);
-    bool written = text && writeAll(fd, text, size);
-    xmlFree(text);
-    written = close(fd) == 0 && written;
-    bool saved = false;
-    if (!written) {
-        failure->fail("Failed to save file %s", path);
-    } else if (gameReads(temporary, failure)) {
-        saved = std::rename(temporary, path) == 0 || failure->fail("Failed to save file %s", path);
-    }
-    if (!saved) {
-        unlink(temporary);
-    }
-    std::free(temporary);
-    return saved;
+    // The game's reason when its reader refused the file; else the write itself failed.
+    return failure->failed() ? false : failure->fail("Failed to save file %s", path);
 }
 
 void LevelEditor::saveLevel(const char* path)

@@ -37,7 +37,8 @@ static bool writeAndClose(const int descriptor, const char* bytes, const size_t 
     return std::fclose(file) == 0 && written;
 }
 
-bool writeFileSafely(const char* path, const char* bytes, const size_t size)
+bool writeFileSafely(const char* path, const char* bytes, const size_t size,
+                     const WrittenFileCheck check, void* context)
 {
     char* const temporary = uniqueNameTemplate(path, ".");
     if (!temporary) {
@@ -54,6 +55,7 @@ bool writeFileSafely(const char* path, const char* bytes, const size_t size)
     umask(mask);
     fchmod(descriptor, 0666 & ~mask);
     bool written = writeAndClose(descriptor, bytes, size);
+    written = written && (!check || check(temporary, context));
     written = written && std::rename(temporary, path) == 0;
     if (!written) {
         unlink(temporary);
@@ -62,7 +64,8 @@ bool writeFileSafely(const char* path, const char* bytes, const size_t size)
     return written;
 }
 
-bool writeXMLDocumentSafely(const xmlDocPtr doc, const char* path)
+bool writeXMLDocumentSafely(const xmlDocPtr doc, const char* path, const WrittenFileCheck check,
+                            void* context)
 {
     xmlChar* text = nullptr;
     int size = 0;
@@ -72,7 +75,8 @@ bool writeXMLDocumentSafely(const xmlDocPtr doc, const char* path)
         return false;
     }
     const bool written =
-        writeFileSafely(path, reinterpret_cast<const char*>(text), static_cast<size_t>(size));
+        writeFileSafely(path, reinterpret_cast<const char*>(text), static_cast<size_t>(size),
+                        check, context);
     xmlFree(text);
     return written;
 }
