@@ -255,6 +255,19 @@ TEST_F(FileBoxTest, SaveModeHandsOverFolderSlashNameAsItStands)
         EXPECT_EQ(receiver.paths, std::string(c.expected) + "\n") << c.name;
         winman->reset();
     }
+}
+
+// The names of the disk go to the file calls alone: a name that a shell would run is
+// listed, found and handed over as a name.
+TEST_F(FileBoxTest, ANameAShellWouldRunIsListedFoundAndHandedOverAsItStands)
+{
+    const std::string name = "$(touch pwned);%s%n|x";
+    tree.write("work/" + name + "/" + name, "");
+    FileLoadSaveBox* const box = open(FILE_LOAD, (name + "/" + name).c_str());
+    EXPECT_EQ(listing(box), ".. " + name);
+    EXPECT_TRUE(press(SDLK_x));
+    EXPECT_STREQ(box->getStatusText(), "");
+    EXPECT_EQ(receiver.paths, name + "/" + name + "\n");
     EXPECT_FALSE(fileExists("pwned"));
 }
 

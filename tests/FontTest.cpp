@@ -234,7 +234,9 @@ TEST_F(FontTest, ThemeTextIsFormattedOnce)
     theme->textSize(FONT_DEFAULT, &w, &h, "%s", "%s");
     EXPECT_EQ(w, static_cast<unsigned>(width(66) + 1 + width(44) + 1));
     EXPECT_EQ(h, static_cast<unsigned>(FIXTURE_FONT_HEIGHT));
+    h = 0;
     theme->textSize(FONT_DEFAULT, nullptr, &h, "%d", 12);
+    EXPECT_EQ(h, static_cast<unsigned>(FIXTURE_FONT_HEIGHT));
     theme->textSize(FONT_DEFAULT, &w, nullptr, "%d", 12);
     EXPECT_EQ(w, static_cast<unsigned>(width(53) + 1 + width(54) + 1));
 
@@ -244,8 +246,11 @@ TEST_F(FontTest, ThemeTextIsFormattedOnce)
     theme->initialise(target);
     theme->drawText(FONT_MENU, Rect(0, 10, 300, 20), VALIGN_TOP, HALIGN_LEFT, "%d%%", 7);
     EXPECT_EQ(drawnRow(10), "7%");
+    // Without a target nothing is drawn, on the old target or anywhere, and nothing fails.
     theme->initialise(nullptr);
     theme->drawText(FONT_MENU, Rect(0, 10, 300, 20), VALIGN_TOP, HALIGN_LEFT, "no target");
+    EXPECT_EQ(drawnRow(10), "7%");
+    EXPECT_EQ(readFile("log.txt"), "");
 }
 
 struct FontDeath {

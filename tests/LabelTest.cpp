@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "frame/General.h"
 #include "tests/WidgetFixture.h"
+#include "tests/support/PixelSupport.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/Label.h"
 
@@ -38,7 +40,25 @@ TEST_F(LabelTest, StartsEmptyAndTakesNoInput)
     EXPECT_DOUBLE_EQ(label.getWidth(), 95.0);
     label.setWidth(10.5);
     EXPECT_DOUBLE_EQ(label.getWidth(), 10.5);
-    label.draw(screen); // an empty text draws nothing, with or without a theme
+}
+
+TEST_F(LabelTest, AnEmptyTextDrawsNothingWithOrWithoutAFont)
+{
+    TempTree tree;
+    widgetfixture::loadTheme(tree);
+    Label label(Point(5, 6), Point(100, 20));
+    label.draw(screen);
+    EXPECT_EQ(inkedPixels(screen), 0);
+
+    // Without the font the empty label never asks for it, so nothing ends the process.
+    tree.write("themes/LabelTest-nofonts/theme.xml", "<theme/>");
+    Theme::Instance()->load("", "LabelTest-nofonts");
+    EXPECT_EXIT(
+        {
+            label.draw(screen);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_F(LabelTest, LongTextsAreCutAt1023Characters)

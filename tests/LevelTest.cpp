@@ -358,7 +358,7 @@ TEST_F(LevelTest, DrawsThePlayFieldWithItsTexts)
 
     SDL_Surface* const screen = testScreen();
     level->draw(screen);
-    SDL_SaveBMP(screen, "/tmp/quendrel-level-shot.bmp");
+    SDL_SaveBMP(screen, tree.path("work/level-shot.bmp").c_str());
 
     const Uint32 glyph = SDL_MapRGB(screen->format, 250, 250, 210);
     const Uint32 hud = SDL_MapRGB(screen->format, 40, 40, 56);

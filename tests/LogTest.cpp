@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "frame/Log.h"
@@ -36,12 +37,21 @@ TEST(Log, TheShortFormIsCutAt1023CharactersAndTheLongFormIsNot)
     EXPECT_EQ(readFile("log.txt"), std::string(1023, 'q') + "\n" + longText + "\n");
 }
 
-TEST(Log, AnUnopenableLogFileIsNoError)
+TEST(Log, AnUnopenableLogFileSendsTheLineToStandardErrorAndTheNextLineTriesAgain)
 {
     TempTree tree;
     tree.write("work/log.txt/blocker", "");
+    testing::internal::CaptureStderr();
     Log::Instance()->log("goes to the error stream");
-    SUCCEED();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "goes to the error stream\n");
+
+    // The failed first open used up the truncation, so the retry appends.
+    ASSERT_EQ(std::system(("rm -rf '" + tree.path("work/log.txt") + "'").c_str()), 0);
+    tree.write("work/log.txt", "kept\n");
+    testing::internal::CaptureStderr();
+    Log::Instance()->log("back in the file");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile("log.txt"), "kept\nback in the file\n");
 }
 
 // The file is opened without following a link: a line meant for a planted link goes to the

@@ -112,9 +112,7 @@ TEST_F(TextBoxTest, UpWalksTheWholeCycle)
         seen += box->getText();
         key(SDLK_UP);
     }
-    EXPECT_EQ(seen.size(), 59u);
-    EXPECT_EQ(seen.front(), ' ');
-    EXPECT_EQ(seen.back(), 'Z');
+    EXPECT_EQ(seen, " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     EXPECT_STREQ(box->getText(), " ");
 }
 
@@ -179,8 +177,10 @@ TEST_F(TextBoxTest, SetTextKeepsAtMost1023CharactersAndPutsTheCursorAfterThem)
     EXPECT_EQ(box->getLength(), 1023);
     EXPECT_EQ(box->getCursorPos(), 1023);
     box->setActive(true);
-    EXPECT_TRUE(key(SDLK_UP)); // at the buffer's end nothing is appended
+    box->setTextLimit(2000); // so that only the buffer's end can stop the append
+    EXPECT_TRUE(key(SDLK_UP));
     EXPECT_EQ(box->getLength(), 1023);
+    EXPECT_EQ(std::string(box->getText()), std::string(1023, 'A'));
     box->setText(nullptr);
     EXPECT_EQ(box->getLength(), 1023);
     EXPECT_EQ(recorder.order, "");

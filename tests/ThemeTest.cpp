@@ -79,7 +79,12 @@ TEST_F(ThemeTest, ACompleteThemeLoadsEachResourceOnFirstUse)
         }
     }
     for (int i = 0; i < SND_COUNT; i++) {
-        EXPECT_NE(theme->getSound(static_cast<SndRes>(i)), nullptr);
+        Mix_Chunk* const s = theme->getSound(static_cast<SndRes>(i));
+        EXPECT_EQ(s, theme->getSound(static_cast<SndRes>(i))) << i;
+        EXPECT_GT(s->alen, 0u) << i;
+        for (int j = 0; j < i; j++) {
+            EXPECT_NE(s, theme->getSound(static_cast<SndRes>(j))) << i << " " << j;
+        }
     }
     Font* const font = theme->getFont(FONT_DEFAULT);
     for (int i = 0; i < FONT_COUNT; i++) {
@@ -102,14 +107,14 @@ TEST_F(ThemeTest, ASecondLoadOfTheSameNameKeepsTheLoadedTheme)
     Theme::Instance()->load("elsewhere/", name.c_str()); // the prefix takes no part
     EXPECT_EQ(Theme::Instance()->getGraphic(GFX_CANNON), cannon);
     // The paths keep the first prefix: a graphic not loaded yet still comes from there.
-    EXPECT_NE(Theme::Instance()->getGraphic(GFX_HUD), nullptr);
+    SDL_Surface* const hud = Theme::Instance()->getGraphic(GFX_HUD);
+    EXPECT_EQ(getPixel(hud, 6, 6), SDL_MapRGB(hud->format, 0, 0, 8 * GFX_HUD));
 }
 
 TEST_F(ThemeTest, LaterEntriesReplaceEarlierOnesAndANewThemeReplacesTheOld)
 {
     loadComplete("-first");
-    Font* const oldFont = Theme::Instance()->getFont(FONT_DEFAULT);
-    ASSERT_NE(oldFont, nullptr);
+    Theme::Instance()->getFont(FONT_DIALOG); // loaded, so the next theme must let it go
     const std::string name = testName();
     loadXml("<theme><graphics><graphic id=\"GFX_BACKGROUND\" src=\"red.bmp\"/>"
             "<graphic id=\"GFX_BACKGROUND\" src=\"blue.bmp\"/></graphics>"
@@ -119,7 +124,11 @@ TEST_F(ThemeTest, LaterEntriesReplaceEarlierOnesAndANewThemeReplacesTheOld)
     saveSolidImage(tree.path("themes/" + name + "/blue.bmp"), 4, 4, 0, 0, 255);
     SDL_Surface* const background = Theme::Instance()->getGraphic(GFX_BACKGROUND);
     EXPECT_EQ(getPixel(background, 2, 2), SDL_MapRGB(background->format, 0, 0, 255));
-    EXPECT_NE(Theme::Instance()->getFont(FONT_DIALOG), nullptr);
+    // The old theme's image through the new theme's folder: a font of its own.
+    const Font* const dialog = Theme::Instance()->getFont(FONT_DIALOG);
+    const std::string file = "../themes/" + name + "/../" + name + "-first/font.bmp";
+    EXPECT_STREQ(dialog->fontName(), file.c_str());
+    EXPECT_EQ(dialog->glyphCount(), GLYPH_COUNT);
 }
 
 TEST_F(ThemeTest, ThemeMusicStepsThroughTheTracksThatExist)

@@ -459,12 +459,19 @@ TEST_F(TrainTest, ColourFlagsRecordTheColoursOnTheTrackBeforeTheirUpdate)
     for (bool& flag : bubColors) {
         flag = false;
     }
-    place({{150, COLOUR_YELLOW}, {100, COLOUR_BLUE}});
-    train->carriageAt(0)->bubble->setColour(static_cast<Colour>(7));
+    place({{200, COLOUR_GREEN}, {150, COLOUR_YELLOW}, {100, COLOUR_ORANGE}});
+    // A rainbow due to change, and drawing from blue alone: its update turns it blue.
+    Bubble* const rainbow = train->carriageAt(0)->bubble;
+    rainbow->setType(SFX_RAINBOW);
+    rainbow->setMaxColour(1);
+    train->carriageAt(1)->bubble->setColour(static_cast<Colour>(7));
     train->animate(LEVEL_READY);
-    EXPECT_FALSE(bubColors[COLOUR_BLUE]);
+    EXPECT_FALSE(bubColors[COLOUR_ORANGE]);
     train->animate(LEVEL_PLAYING);
-    EXPECT_TRUE(bubColors[COLOUR_BLUE]);
+    ASSERT_EQ(COLOUR_BLUE, rainbow->getColour());
+    EXPECT_TRUE(bubColors[COLOUR_GREEN]);
+    EXPECT_FALSE(bubColors[COLOUR_BLUE]);
+    EXPECT_TRUE(bubColors[COLOUR_ORANGE]);
     EXPECT_FALSE(bubColors[COLOUR_YELLOW]);
     EXPECT_FALSE(bubColors[COLOUR_RED]);
 }
