@@ -23,8 +23,3 @@ void useRealClock()
 {
     fake = false;
 }
-
-bool fakeClockInUse()
-{
-    return fake;
-}

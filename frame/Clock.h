@@ -9,6 +9,5 @@ Uint32 getTicks();
 void useFakeClock(Uint32 start);
 void advanceFakeClock(Uint32 milliseconds);
 void useRealClock();
-bool fakeClockInUse();
 
 #endif

@@ -160,8 +160,6 @@ public:
         count--;
     }
 
-    DListIterator<T> getIterator() { return DListIterator<T>(this); }
-
     ListNode<T>* head;
     ListNode<T>* tail;
     int count;

@@ -26,11 +26,6 @@ void Log::setLogLevel(const LogLevel level)
     logLevel = level;
 }
 
-LogLevel Log::getLogLevel() const
-{
-    return logLevel;
-}
-
 void Log::restartRun()
 {
     firstTime = true;

@@ -12,7 +12,6 @@ public:
     static Log* Instance();
 
     void setLogLevel(LogLevel level);
-    LogLevel getLogLevel() const;
 
     // Long form: written when severity <= limit, formatted without a length limit.
     void log(Severity limit, Severity severity, const char* format, ...) QUENDREL_PRINTF(4, 5);

@@ -29,7 +29,6 @@ public:
 
     // The target of the drawing operations that take no surface.
     void initialise(SDL_Surface* surface);
-    SDL_Surface* getDrawingSurface() const { return drawingSurface; }
 
     // Reads "PREFIX../themes/NAME/theme.xml"; a theme of the name already loaded is kept.
     void load(const char* prefix, const char* name);

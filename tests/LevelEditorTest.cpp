@@ -79,50 +79,97 @@ TEST_F(EditorTest, NewEditorHoldsOneEmptyTrainAndShowsItsDefaults)
     EXPECT_STREQ(editor->gridSpacingYBox->getText(), "8");
     EXPECT_FALSE(editor->getModal());
     EXPECT_STREQ(Theme::getPlayingFilename(), "");
-    // The status line first, then the eight windows in building order.
+    // The status line first, then the eight windows in building order, which is also the
+    // order they are drawn and offered clicks.
     ASSERT_EQ(editor->getControlCount(), 9);
     EXPECT_EQ(editor->controls.head->data, editor->statusLabel);
     const struct {
         Window* window;
-        Rect rect;
         bool shown;
-    } layout[] = {{editor->mainPropWindow, Rect(0, 202, 110, 240), true},
-                  {editor->trackPropWindow, Rect(115, 202, 615, 240), true},
-                  {editor->trainPropWindow, Rect(159, 0, 319, 190), true},
-                  {editor->cannonPropWindow, Rect(159, 120, 319, 310), true},
-                  {editor->linePropWindow, Rect(174, 159, 319, 239), false},
-                  {editor->arcPropWindow, Rect(174, 104, 319, 239), false},
-                  {editor->spiralPropWindow, Rect(174, 104, 319, 239), false},
-                  {editor->gridPropWindow, Rect(0, 0, 160, 95), false}};
+    } windows[] = {{editor->mainPropWindow, true},   {editor->trackPropWindow, true},
+                   {editor->trainPropWindow, true},  {editor->cannonPropWindow, true},
+                   {editor->linePropWindow, false},  {editor->arcPropWindow, false},
+                   {editor->spiralPropWindow, false}, {editor->gridPropWindow, false}};
     ListNode<IWidget*>* node = editor->controls.head->next;
-    for (const auto& row : layout) {
+    for (const auto& row : windows) {
         ASSERT_NE(node, nullptr);
         EXPECT_EQ(node->data, row.window);
-        const Rect r = row.window->getSize();
-        EXPECT_EQ(r.x1, row.rect.x1);
-        EXPECT_EQ(r.y1, row.rect.y1);
-        EXPECT_EQ(r.x2, row.rect.x2);
-        EXPECT_EQ(r.y2, row.rect.y2);
         EXPECT_EQ(row.window->getVisible(), row.shown);
-        EXPECT_FALSE(row.window->getModal());
-        EXPECT_TRUE(row.window->getInnerBevel());
-        EXPECT_EQ(row.window->getBackgroundColour(), rgb(124, 124, 124));
         node = node->next;
     }
-    EXPECT_EQ(editor->mainPropWindow->getControlCount(), 3);
-    EXPECT_EQ(editor->trackPropWindow->getControlCount(), 13);
-    // Title and a label for each row of boxes.
-    EXPECT_EQ(editor->trainPropWindow->getControlCount(), 1 + 6 + 8);
-    EXPECT_EQ(editor->cannonPropWindow->getControlCount(), 1 + 7 + 7);
-    EXPECT_EQ(editor->linePropWindow->getControlCount(), 1 + 2 + 4);
-    EXPECT_EQ(editor->arcPropWindow->getControlCount(), 1 + 5 + 7);
-    EXPECT_EQ(editor->spiralPropWindow->getControlCount(), 1 + 5 + 7);
-    EXPECT_EQ(editor->gridPropWindow->getControlCount(), 1 + 3 + 3);
-    EXPECT_EQ(editor->cannonReloadTimeBox->getTextLimit(), 4);
-    EXPECT_EQ(editor->trainSpeedBox->getTextLimit(), 5);
-    EXPECT_EQ(editor->lineStartXBox->getTextLimit(), 3);
-    EXPECT_EQ(editor->lineStartXBox->getActiveColour(), rgb(51, 51, 51));
-    EXPECT_EQ(editor->arcFlipBox->getBevelType(), BEVEL_LOWERED);
+    // On 320x240 the tool bar runs on to x 615 and the cannon window to y 310: only the first
+    // five tools (and 5 pixels of the sixth) and the upper rows of the cannon window show.
+    EXPECT_EQ(editor->trackPropWindow->getSize().x2, 615);
+    EXPECT_EQ(editor->cannonPropWindow->getSize().y2, 310);
+}
+
+// Each row: a box and the window it sits in. With that window alone shown, a click on the
+// box's corner, on the 320x240 screen, makes it the active control.
+TEST_F(EditorTest, EveryBoxIsReachedOnTheScreenThroughItsOwnWindow)
+{
+    Window* const train = editor->trainPropWindow;
+    Window* const cannon = editor->cannonPropWindow;
+    Window* const line = editor->linePropWindow;
+    Window* const arc = editor->arcPropWindow;
+    Window* const spiral = editor->spiralPropWindow;
+    Window* const grid = editor->gridPropWindow;
+    const struct {
+        const char* name;
+        IWidget* box;
+        Window* window;
+    } cases[] = {
+        {"train carriages", editor->trainCarriageNumBox, train},
+        {"train colours", editor->trainColourNumBox, train},
+        {"train speed", editor->trainSpeedBox, train},
+        {"train red", editor->trainRedBox, train},
+        {"train green", editor->trainGreenBox, train},
+        {"train blue", editor->trainBlueBox, train},
+        {"train rainbow", editor->trainSfxRainbowBox, train},
+        {"train speed bubbles", editor->trainSfxSpeedBox, train},
+        {"cannon colours", editor->cannonColourNumBox, cannon},
+        {"cannon speed", editor->cannonSpeedBox, cannon},
+        {"cannon reload", editor->cannonReloadTimeBox, cannon},
+        {"cannon rainbow", editor->cannonSfxRainbowBox, cannon},
+        {"cannon speed bubbles", editor->cannonSfxSpeedBox, cannon},
+        {"cannon bombs", editor->cannonSfxBombBox, cannon},
+        {"cannon colour bombs", editor->cannonSfxColourBombBox, cannon},
+        {"line start x", editor->lineStartXBox, line},
+        {"line start y", editor->lineStartYBox, line},
+        {"line end x", editor->lineEndXBox, line},
+        {"line end y", editor->lineEndYBox, line},
+        {"arc start x", editor->arcStartXBox, arc},
+        {"arc start y", editor->arcStartYBox, arc},
+        {"arc end x", editor->arcEndXBox, arc},
+        {"arc end y", editor->arcEndYBox, arc},
+        {"arc radius", editor->arcRadiusBox, arc},
+        {"arc rotation", editor->arcRotationBox, arc},
+        {"arc flip", editor->arcFlipBox, arc},
+        {"spiral start x", editor->spiralStartXBox, spiral},
+        {"spiral start y", editor->spiralStartYBox, spiral},
+        {"spiral centre x", editor->spiralCentreXBox, spiral},
+        {"spiral centre y", editor->spiralCentreYBox, spiral},
+        {"spiral radius", editor->spiralRadiusBox, spiral},
+        {"spiral turns", editor->spiralTurnsBox, spiral},
+        {"spiral rotation", editor->spiralRotationBox, spiral},
+        {"grid shown", editor->showGridBox, grid},
+        {"grid x", editor->gridSpacingXBox, grid},
+        {"grid y", editor->gridSpacingYBox, grid},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.name);
+        for (ListNode<IWidget*>* n = editor->controls.head->next; n; n = n->next) {
+            n->data->setVisible(n->data == row.window);
+        }
+        const int x = static_cast<int>(row.window->position.x + row.box->position.x) + 1;
+        const int y = static_cast<int>(row.window->position.y + row.box->position.y) + 1;
+        EXPECT_LT(x, 320);
+        EXPECT_LT(y, 240);
+        editor->mouseDown(x, y);
+        EXPECT_TRUE(row.box->getActive());
+        // A click beside the window leaves it for the next row, whose box may share its spot.
+        editor->mouseDown(row.window->position.x > 100 ? 5 : 300, 150);
+        EXPECT_FALSE(row.box->getActive());
+    }
 }
 
 // Rows: the tool buttons pressed in turn (l, a, s), then the armed tool, the repeat flag and

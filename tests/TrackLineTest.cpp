@@ -51,6 +51,7 @@ TEST(TrackLine, DerivedShapeOfHorizontalVerticalAndZeroLengthLines)
 }
 
 struct MoveCase {
+    const char* name;
     Point from;
     Direction dir;
     double distance;
@@ -62,20 +63,20 @@ TEST(TrackLine, MoveStopsInsideOrLandsOnTheEndWithTheRest)
 {
     const TrackLine line(Point(0, 0), Point(10, 0));
     const MoveCase cases[] = {
-        {Point(4, 0), DIRECTION_FORWARD, 6.0, Point(10, 0), 0.0}, // exactly to the end
-        {Point(4, 0), DIRECTION_FORWARD, 7.5, Point(10, 0), 1.5},
-        {Point(4, 0), DIRECTION_FORWARD, 2.0, Point(6, 0), 0.0},
-        {Point(4, 0), DIRECTION_BACKWARD, 4.0, Point(0, 0), 0.0},
-        {Point(4, 0), DIRECTION_BACKWARD, 5.0, Point(0, 0), 1.0},
-        {Point(4, 0), DIRECTION_BACKWARD, 1.0, Point(3, 0), 0.0},
-        {Point(4, 1), DIRECTION_FORWARD, 2.0, Point(6, 1), 0.0}, // beside: parallel
+        {"forward exactly to the end", Point(4, 0), DIRECTION_FORWARD, 6.0, Point(10, 0), 0.0},
+        {"forward past the end", Point(4, 0), DIRECTION_FORWARD, 7.5, Point(10, 0), 1.5},
+        {"forward inside", Point(4, 0), DIRECTION_FORWARD, 2.0, Point(6, 0), 0.0},
+        {"back exactly to the start", Point(4, 0), DIRECTION_BACKWARD, 4.0, Point(0, 0), 0.0},
+        {"back past the start", Point(4, 0), DIRECTION_BACKWARD, 5.0, Point(0, 0), 1.0},
+        {"back inside", Point(4, 0), DIRECTION_BACKWARD, 1.0, Point(3, 0), 0.0},
+        {"beside, parallel", Point(4, 1), DIRECTION_FORWARD, 2.0, Point(6, 1), 0.0},
     };
     for (const MoveCase& c : cases) {
         TrackLine l(line.startPosition, line.endPosition);
         Point p = c.from;
-        EXPECT_DOUBLE_EQ(l.move(&p, c.dir, c.distance), c.rest) << c.distance;
-        EXPECT_FLOAT_EQ(p.x, c.to.x) << c.distance;
-        EXPECT_FLOAT_EQ(p.y, c.to.y) << c.distance;
+        EXPECT_DOUBLE_EQ(l.move(&p, c.dir, c.distance), c.rest) << c.name;
+        EXPECT_FLOAT_EQ(p.x, c.to.x) << c.name;
+        EXPECT_FLOAT_EQ(p.y, c.to.y) << c.name;
     }
     TrackLine diagonal(Point(0, 0), Point(3, 4));
     Point p(0, 0);
@@ -85,6 +86,7 @@ TEST(TrackLine, MoveStopsInsideOrLandsOnTheEndWithTheRest)
 }
 
 struct OnTrackCase {
+    const char* name;
     Point start;
     Point end;
     Point p;
@@ -94,27 +96,28 @@ struct OnTrackCase {
 TEST(TrackLine, OnTrackUsesTheVerticalOffsetAndOnePixelBeyondEachEnd)
 {
     const OnTrackCase cases[] = {
-        {Point(0, 0), Point(10, 0), Point(11, 0), true}, // length + 1 from the start
-        {Point(0, 0), Point(10, 0), Point(-1, 0), true},
-        {Point(0, 0), Point(10, 0), Point(11.5f, 0), false},
-        {Point(0, 0), Point(10, 0), Point(5, 1), true},
-        {Point(0, 0), Point(10, 0), Point(5, 1.01f), false},
-        {Point(0, 0), Point(1, 10), Point(0.5f, 5), true},
-        {Point(0, 0), Point(1, 10), Point(0.7f, 5), false}, // 0.2 beside is 2 below
-        {Point(5, 0), Point(5, 10), Point(6, 5), true},
-        {Point(5, 0), Point(5, 10), Point(6.1f, 5), false},
-        {Point(5, 0), Point(5, 10), Point(5, 11), true},
-        {Point(5, 0), Point(5, 10), Point(5, 11.5f), false},
-        {Point(3, 3), Point(3, 3), Point(3, 3), true},
-        {Point(3, 3), Point(3, 3), Point(4, 3), true},
-        {Point(3, 3), Point(3, 3), Point(3, 2), true},
-        {Point(3, 3), Point(3, 3), Point(3.8f, 3.8f), false},
-        {Point(3, 3), Point(3, 3), Point(4.1f, 3), false},
+        // Length + 1 from the start.
+        {"flat, 1 past the end", Point(0, 0), Point(10, 0), Point(11, 0), true},
+        {"flat, 1 before the start", Point(0, 0), Point(10, 0), Point(-1, 0), true},
+        {"flat, 1.5 past the end", Point(0, 0), Point(10, 0), Point(11.5f, 0), false},
+        {"flat, 1 below", Point(0, 0), Point(10, 0), Point(5, 1), true},
+        {"flat, 1.01 below", Point(0, 0), Point(10, 0), Point(5, 1.01f), false},
+        {"steep, on it", Point(0, 0), Point(1, 10), Point(0.5f, 5), true},
+        // 0.2 beside is 2 below.
+        {"steep, 0.2 beside", Point(0, 0), Point(1, 10), Point(0.7f, 5), false},
+        {"vertical, 1 beside", Point(5, 0), Point(5, 10), Point(6, 5), true},
+        {"vertical, 1.1 beside", Point(5, 0), Point(5, 10), Point(6.1f, 5), false},
+        {"vertical, 1 past the end", Point(5, 0), Point(5, 10), Point(5, 11), true},
+        {"vertical, 1.5 past the end", Point(5, 0), Point(5, 10), Point(5, 11.5f), false},
+        {"point, on it", Point(3, 3), Point(3, 3), Point(3, 3), true},
+        {"point, 1 right", Point(3, 3), Point(3, 3), Point(4, 3), true},
+        {"point, 1 up", Point(3, 3), Point(3, 3), Point(3, 2), true},
+        {"point, 0.8 diagonally", Point(3, 3), Point(3, 3), Point(3.8f, 3.8f), false},
+        {"point, 1.1 right", Point(3, 3), Point(3, 3), Point(4.1f, 3), false},
     };
     for (const OnTrackCase& c : cases) {
         TrackLine line(c.start, c.end);
-        EXPECT_EQ(line.onTrack(c.p), c.on) << c.end.x << "," << c.end.y << " at " << c.p.x
-                                            << "," << c.p.y;
+        EXPECT_EQ(line.onTrack(c.p), c.on) << c.name;
     }
 }
 

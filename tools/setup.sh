@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
           libsdl-mixer1.2-dev libxml2-dev libxml2-utils libgtest-dev googletest
           libbenchmark-dev imagemagick xvfb xdotool vorbis-tools clang libclang-rt-14-dev
-          valgrind)
+          valgrind python3-pil fonts-dejavu-core)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Checks that no include reaches a room above its own; sets the machine up, builds the game
-# twice (plain, and with AddressSanitizer and UndefinedBehaviorSanitizer) and runs every
-# test in both builds (the soak in the sanitizer build only, as a step of its own); last, as
-# a step of its own, replays the kept inputs of the fuzz targets and fuzzes each file reader
-# briefly.
+# twice (plain, and with AddressSanitizer and UndefinedBehaviorSanitizer), checks that the
+# shipped levels are what their generator makes, and runs every test in both builds (the
+# soak in the sanitizer build only, as a step of its own); last, as a step of its own,
+# replays the kept inputs of the fuzz targets and fuzzes each file reader briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== includes: each names its folder, none reaches upward"
@@ -13,6 +13,16 @@ export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 jobs=$(nproc)
+
+# data/levels is generated and committed; a hand edit there, or a change to the generator
+# without its output, shows here. (The pictures and sounds take over a minute to remake:
+# HACKING.md says how to check them by hand.)
+echo "== generated data: tools/makelevels remade into a temporary folder equals data/levels"
+made=$(mktemp -d)
+trap 'rm -rf "$made"' EXIT
+python3 tools/makelevels/makelevels.py --data "$made" >/dev/null
+diff -r "$made/levels" data/levels
+
 echo "== plain build"
 (cd build && ctest --output-on-failure -j"$jobs")
 echo "== sanitizer build"

@@ -64,7 +64,6 @@ public:
     // the last key, with restartOnKey).
     void setTimedAction(Callback0Base& action, unsigned int ms, bool restartOnKey);
 
-    SDL_Surface* getScreenSurface() const { return screenSurface; }
     SDL_Surface* getWindowSurface() const { return windowSurface; }
 
 protected:

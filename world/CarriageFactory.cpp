@@ -81,18 +81,6 @@ void CarriageFactory::clear()
     }
 }
 
-void CarriageFactory::load(const char*, const char*)
-{
-}
-
-void CarriageFactory::save(const char*, const char*)
-{
-}
-
-void CarriageFactory::save(_xmlDoc*, _xmlNode*)
-{
-}
-
 Carriage* CarriageFactory::popCarriage()
 {
     if (!carriages.head) {

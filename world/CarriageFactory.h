@@ -13,12 +13,10 @@ public:
     CarriageFactory(const CarriageFactory&) = delete;
     CarriageFactory& operator=(const CarriageFactory&) = delete;
 
-    void load(const char* dir, const char* file) override;
+    using ILoadSave::load;
     void load(xmlDocPtr doc, xmlNodePtr element) override;
     // The same, handing a failure back with the line the game ends with.
     bool read(xmlDocPtr doc, xmlNodePtr element, ReadFailure* failure);
-    void save(const char* dir, const char* file) override;
-    void save(xmlDocPtr doc, xmlNodePtr parent) override;
     virtual ~CarriageFactory();
 
     unsigned int count() const { return carriages.count; }

@@ -57,24 +57,12 @@ Train::~Train()
     }
 }
 
-void Train::load(const char*, const char*)
-{
-}
-
 void Train::load(_xmlDoc*, _xmlNode* element)
 {
     double value = 0.0;
     if (LevelFile::readReal(element, "speed", &value) == LevelFile::VALUE_OK) {
         speed = value;
     }
-}
-
-void Train::save(const char*, const char*)
-{
-}
-
-void Train::save(_xmlDoc*, _xmlNode*)
-{
 }
 
 Carriage* Train::carriageAt(unsigned int index) const

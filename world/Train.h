@@ -29,10 +29,8 @@ public:
     Train(const Train&) = delete;
     Train& operator=(const Train&) = delete;
 
-    void load(const char* dir, const char* file) override;
+    using ILoadSave::load;
     void load(xmlDocPtr doc, xmlNodePtr element) override;
-    void save(const char* dir, const char* file) override;
-    void save(xmlDocPtr doc, xmlNodePtr parent) override;
     virtual ~Train();
 
     TrainState getState() const { return state; }

@@ -60,18 +60,6 @@ bool TrainStation::read(_xmlDoc* doc, _xmlNode* element, ReadFailure* failure)
     return carriagesElement && carriageFactory->read(doc, carriagesElement, failure);
 }
 
-void TrainStation::load(const char*, const char*)
-{
-}
-
-void TrainStation::save(_xmlDoc*, _xmlNode*)
-{
-}
-
-void TrainStation::save(const char*, const char*)
-{
-}
-
 void TrainStation::animate(LevelState s)
 {
     train->animate(s);

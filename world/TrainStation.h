@@ -24,12 +24,10 @@ public:
     bool mouseDown(int x, int y) override;
     bool keyPress(SDLKey key, SDLMod mod, unsigned short unicode) override;
 
+    using ILoadSave::load;
     void load(xmlDocPtr doc, xmlNodePtr element) override;
     // The same, handing a failure back with the line the game ends with.
     bool read(xmlDocPtr doc, xmlNodePtr element, ReadFailure* failure);
-    void load(const char* dir, const char* file) override;
-    void save(xmlDocPtr doc, xmlNodePtr parent) override;
-    void save(const char* dir, const char* file) override;
     virtual void animate(LevelState s);
     using IWidget::animate;
 
