@@ -22,6 +22,10 @@ static int pointerY = 0;
 static bool wasDown = false;
 static bool quit = false;
 static ScreenMaker firstScreen = nullptr;
+// Set when the last release of the pointer's button gave a key that changed the screen
+// stack: the click that same release makes at the top of the next frame belongs to the
+// screen that has gone, so it is not offered to the one that took over.
+static bool clickSpent = false;
 
 // Far beyond anything the game draws. A bitmap header of a few bytes can claim hundreds of
 // millions of pixels, which the loader then hands back blank; converting and scanning
@@ -114,14 +118,25 @@ void resetFrameLoop()
     pointerY = 0;
     wasDown = false;
     quit = false;
+    clickSpent = false;
+}
+
+static bool isPointerButton(const int button)
+{
+    return button == Handheld::BUTTON_X || button == Handheld::BUTTON_CLICK;
 }
 
 static void offerButton(const int button, const bool down)
 {
     Handheld::recordButton(button, down);
     GP2X_SetKeyStates();
-    if (!down) {
-        winman->keyPress(GP2X_to_SDLK(button), KMOD_NONE, 0);
+    if (down) {
+        return;
+    }
+    const unsigned long changesBefore = winman->getChangeCount();
+    winman->keyPress(GP2X_to_SDLK(button), KMOD_NONE, 0);
+    if (isPointerButton(button)) {
+        clickSpent = winman->getChangeCount() != changesBefore;
     }
 }
 
@@ -187,16 +202,20 @@ void handleEvent(const SDL_Event& event)
     }
 }
 
-// A click is made on the release edge of the pointer's button, once.
+// A click is made on the release edge of the pointer's button, once. The release was
+// handled in the previous frame's events, so a key it gave has been seen by now.
 static void offerPointerClick()
 {
     const short buttons = GP2X_GetMouseState(&pointerX, &pointerY);
     if (buttons & 1) {
         wasDown = true;
     } else if (wasDown) {
-        winman->mouseDown(pointerX, pointerY);
+        if (!clickSpent) {
+            winman->mouseDown(pointerX, pointerY);
+        }
         wasDown = false;
     }
+    clickSpent = false;
 }
 
 bool runFrame()

@@ -11,7 +11,8 @@ WindowManager* WindowManager::Instance()
 }
 
 WindowManager::WindowManager()
-    : cursor(&widgets), clearPending(false), removePending(false), acceptMouseInput(true)
+    : cursor(&widgets), clearPending(false), removePending(false), acceptMouseInput(true),
+      changeCount(0)
 {
 }
 
@@ -24,6 +25,7 @@ WindowManager::~WindowManager()
 
 void WindowManager::push(IWidget* const widget)
 {
+    changeCount++;
     if (clearPending) {
         pendingWidgets.append(widget);
     } else {
@@ -33,12 +35,14 @@ void WindowManager::push(IWidget* const widget)
 
 void WindowManager::remove(IWidget* const widget)
 {
+    changeCount++;
     removePending = true;
     removeQueue.append(widget);
 }
 
 void WindowManager::clear()
 {
+    changeCount++;
     clearPending = true;
 }
 
@@ -47,15 +51,24 @@ void WindowManager::setAcceptMouseInput(const bool accept)
     acceptMouseInput = accept;
 }
 
-bool WindowManager::isOnStack(IWidget* const widget)
+static bool holds(const List<IWidget*>& list, const IWidget* const widget)
 {
-    DListIterator<IWidget*> it(&widgets);
-    for (it.toFirst(); it.isValid(); it.next()) {
-        if (it.current() == widget) {
+    for (const ListNode<IWidget*>* n = list.head; n; n = n->next) {
+        if (n->data == widget) {
             return true;
         }
     }
     return false;
+}
+
+bool WindowManager::isOnStack(const IWidget* const widget) const
+{
+    return holds(widgets, widget);
+}
+
+bool WindowManager::isLeaving(const IWidget* const widget) const
+{
+    return (clearPending && isOnStack(widget)) || (removePending && holds(removeQueue, widget));
 }
 
 // Deletes the whole stack and makes the widgets pushed since the clear the new one.

@@ -25,6 +25,14 @@ public:
     void processFrame(SDL_Surface* surface);
     void setAcceptMouseInput(bool accept);
 
+    // Whether the widget has handed over: a clear asked for will delete it, or its removal
+    // is queued. Such a screen still takes input until the next frame and must not act on
+    // it again (a second key in the same frame would ask for a second next screen).
+    bool isLeaving(const IWidget* widget) const;
+    // How many pushes, removals and clears have been asked for so far; the frame loop
+    // compares it around a key to see whether the key changed the screen.
+    unsigned long getChangeCount() const { return changeCount; }
+
     // What is on the stack now, bottom first (tests and tools look).
     int getCount() const { return widgets.count; }
     IWidget* getTop() const { return widgets.tail ? widgets.tail->data : nullptr; }
@@ -36,7 +44,7 @@ private:
     WindowManager();
     void clearList();
     void deleteItems();
-    bool isOnStack(IWidget* widget);
+    bool isOnStack(const IWidget* widget) const;
 
     static WindowManager* _instance;
     List<IWidget*> widgets;
@@ -46,6 +54,7 @@ private:
     bool removePending;
     List<IWidget*> removeQueue;
     bool acceptMouseInput;
+    unsigned long changeCount;
 };
 
 #endif

@@ -6,7 +6,7 @@
 
 const char* const FastestTimeScreen::BACKGROUND = "../gfx/FastestTime.png";
 
-FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target), leaving(false)
+FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target)
 {
     const float margin = static_cast<float>(MARGIN);
     setSize(Rect(margin, margin, static_cast<float>(target->w) - margin,
@@ -18,10 +18,9 @@ FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target), leav
 // Once only: a second key in the same frame would stack a second menu.
 void FastestTimeScreen::loadMenu()
 {
-    if (leaving) {
+    if (WindowManager::Instance()->isLeaving(this)) {
         return;
     }
-    leaving = true;
     WindowManager::Instance()->clear();
     WindowManager::Instance()->push(new MainMenu(screenSurface));
 }

@@ -22,9 +22,6 @@ public:
     static const char* const BACKGROUND;
     // How far the window stands in from every edge of its target.
     static const int MARGIN = 40;
-
-private:
-    bool leaving;
 };
 
 #endif

@@ -222,8 +222,18 @@ void Game::resume()
     pause(false);
 }
 
+// Once the game has asked for its next screen it stays on the stack until the next frame;
+// a second key or click in that frame must not start, replay or end it again.
+bool Game::handedOver() const
+{
+    return WindowManager::Instance()->isLeaving(this);
+}
+
 bool Game::mouseDown(const int x, const int y)
 {
+    if (handedOver()) {
+        return true;
+    }
     if (!active) {
         resume();
         return true;
@@ -273,6 +283,9 @@ void Game::takeScreenshot()
 
 bool Game::keyPress(const SDLKey key, const SDLMod mod, const unsigned short unicode)
 {
+    if (handedOver()) {
+        return true;
+    }
     switch (key) {
     case SDLK_RETURN:
         showFps = !showFps;

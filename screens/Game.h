@@ -67,6 +67,7 @@ public:
     static const int MAX_VOLUME = 128;
 
 private:
+    bool handedOver() const;
     void deleteMessage();
     void showMessage(SDL_Surface* target, const char* text);
     void buildMessage(SDL_Surface* target);

@@ -53,7 +53,7 @@ GameEnd::GameEnd(SDL_Surface* target, const char* game, const int levels, const 
     : Window(target, Rect(0, 0, static_cast<float>(target->w), static_cast<float>(target->h))),
       gameFile(nullptr), levelsCompleted(levels), totalTime(time), currentMessage(&messages),
       messageStart(0), messageDelay(MESSAGE_DELAY), levelMessage(nullptr),
-      timeMessage(nullptr), leaving(false)
+      timeMessage(nullptr)
 {
     // The bubbles and letters are the default theme's, whatever the last level used.
     Theme::Instance()->load("", "default");
@@ -175,7 +175,7 @@ void GameEnd::runFountain(const Rect screenTest)
 
 void GameEnd::animate()
 {
-    if (leaving) {
+    if (WindowManager::Instance()->isLeaving(this)) {
         return;
     }
     const Rect screenTest = wholeScreen();
@@ -196,7 +196,6 @@ void GameEnd::animate()
 // Unlike the game's own test, a total time of 0 may enter the table here.
 void GameEnd::finish()
 {
-    leaving = true;
     WindowManager* const stack = WindowManager::Instance();
     if (FastestTime::Instance()->checkAddHS(gameFile, levelsCompleted, totalTime)) {
         Log::Instance()->log("GameEnd::Displaying fastest time name entry box");
@@ -212,10 +211,9 @@ void GameEnd::finish()
 
 void GameEnd::leaveForMenu()
 {
-    if (leaving) {
+    if (WindowManager::Instance()->isLeaving(this)) {
         return;
     }
-    leaving = true;
     WindowManager::Instance()->clear();
     WindowManager::Instance()->push(new MainMenu(videoSurface()));
 }

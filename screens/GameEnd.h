@@ -56,9 +56,6 @@ protected:
     // The two formatted messages; the others are constant texts.
     char* levelMessage;
     char* timeMessage;
-    // Set once the next screen has been asked for, so that a second key in the same frame
-    // does not stack a second menu.
-    bool leaving;
 };
 
 #endif

@@ -43,7 +43,7 @@ static bool isGameFileName(const char* name)
 }
 
 GameSelect::GameSelect(SDL_Surface* target)
-    : Window(target), directory(LEVELS_FOLDER), gameList(nullptr), gameStarted(false)
+    : Window(target), directory(LEVELS_FOLDER), gameList(nullptr)
 {
     // Centred on the 320 by 240 screen.
     setSize(Rect(80, 50, 240, 190));
@@ -124,10 +124,6 @@ void GameSelect::loadGameClick()
 // Game::load. The menu and this dialog go at the start of the next frame.
 void GameSelect::loadGame(const char* file)
 {
-    if (gameStarted) {
-        return;
-    }
-    gameStarted = true;
     Game* const game = new Game(screenSurface);
     game->load(directory, file);
     WindowManager::Instance()->clear();

@@ -34,9 +34,6 @@ private:
 
     const char* directory;
     ListBox* gameList;
-    // Set once a game is built: the stick press gives Return and, a frame later, a click
-    // that may land on "Load" again before the stack is replaced.
-    bool gameStarted;
 };
 
 #endif

@@ -12,9 +12,13 @@ SplashScreen::SplashScreen(SDL_Surface* target) : Window(target)
     setTimedAction(showMenu, SHOW_MS, false);
 }
 
+// Once only: a second key in the frame of the first would stack a second menu.
 void SplashScreen::loadMenu()
 {
     WindowManager* const stack = WindowManager::Instance();
+    if (stack->isLeaving(this)) {
+        return;
+    }
     stack->clear();
     stack->push(new MainMenu(screenSurface));
 }

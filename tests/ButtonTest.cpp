@@ -98,6 +98,10 @@ TEST_F(ButtonTest, AccessKeysAndTheAnyKey)
         {ACCESS_ANY_KEY, GP2X_ANY_KEY, true},
         {ACCESS_ANY_KEY, SDLK_a, true},
         {ACCESS_ANY_KEY, ACCESS_ANY_KEY, true},
+        // A key without a symbol (a desktop's media keys) is no access key, not even "any".
+        {0, SDLK_UNKNOWN, false},
+        {ACCESS_ANY_KEY, SDLK_UNKNOWN, false},
+        {0, SDLK_a, false},
     };
     for (const KeyCase& c : cases) {
         Counter local;

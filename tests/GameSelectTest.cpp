@@ -262,6 +262,21 @@ TEST_F(GameSelectTest, ReturnAndAClickOnLoadStartOneGame)
     EXPECT_NE(gameAlone(), nullptr);
 }
 
+// The stick press is the pointer's button too, so letting go of it over the chooser gives
+// Return, which starts the game, and a click at the top of the next frame, which must not
+// reach the game and start its first level at once.
+TEST_F(GameSelectTest, TheStickPressThatLoadsAGameLeavesItsFirstLevelWaiting)
+{
+    writeTwoGames(tree);
+    openOverMenu();
+    pressAndRelease(Handheld::BUTTON_CLICK);
+    runFrames(2);
+    const Game* const game = gameAlone();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->getLevel()->getState(), LEVEL_READY);
+    EXPECT_STREQ(game->getMessageText(), "Level 1");
+}
+
 TEST_F(GameSelectTest, ChoosingABrokenGameFileEndsWithItsMessage)
 {
     const struct {

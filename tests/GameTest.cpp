@@ -17,6 +17,8 @@
 #include "screens/Game.h"
 #include "screens/GameEnd.h"
 #include "screens/MainMenu.h"
+#include "screens/SplashScreen.h"
+#include "tests/EditorFixture.h"
 #include "tests/GameFixture.h"
 #include "tests/support/TestSupport.h"
 #include "world/FastestTime.h"
@@ -352,5 +354,99 @@ TEST_F(GameTest, AnUnplayableGameFileEndsTheProcess)
             testing::ExitedWithCode(1), "");
         const std::string log = readFile("log.txt");
         EXPECT_NE(log.find(std::string(c.lastLine) + "\n"), std::string::npos) << log;
+    }
+}
+
+// Two buttons let go of in the same frame: the first changes the screen and the second
+// must find nothing more to do, since the old screens stay on the stack until the next
+// frame. Each row leads to its screen change and says what one change leaves.
+TEST_F(GameTest, TwoButtonsReleasedInOneFrameChangeTheScreenOnce)
+{
+    tree.write("levels/single.gms", "<game><level src=\"one.xml\" theme=\"default\"/></game>");
+    editorfixture::writeEditorArt(tree);
+    using Handheld::BUTTON_A;
+    using Handheld::BUTTON_SELECT;
+    using Handheld::BUTTON_START;
+    using Handheld::BUTTON_X;
+    MainMenu* menu = nullptr;
+    const auto menuWithItsMusic = [] {
+        EXPECT_TRUE(menuAlone());
+        EXPECT_TRUE(GP2X_MouseIsOn()) << "the menu is worked with the pointer";
+        EXPECT_STREQ(Theme::getPlayingFilename(), MainMenu::MUSIC_FILE);
+    };
+    const auto alone = [](const char* what, bool (*is)(IWidget*)) {
+        EXPECT_EQ(winman->getCount(), 1) << what;
+        EXPECT_TRUE(is(winman->getTop())) << what;
+    };
+    const struct {
+        const char* name;
+        std::function<void()> leadUp;
+        int first;
+        int second;
+        std::function<void()> check;
+        // Runs in the frame of the two releases, before them.
+        std::function<void()> withTheReleases;
+    } cases[] = {
+        {"SELECT and A while the first level waits", [this] { startGame(); }, BUTTON_SELECT,
+         BUTTON_A, menuWithItsMusic, nullptr},
+        {"SELECT and A after a loss with lives left",
+         [this] {
+             startGame();
+             press(BUTTON_A);
+             ASSERT_TRUE(playUntil(LEVEL_LOST));
+         },
+         BUTTON_SELECT, BUTTON_A, menuWithItsMusic, nullptr},
+        {"fire and A once the last level is won",
+         [this] {
+             startGame("single.gms");
+             press(BUTTON_A);
+             advanceFakeClock(2000);
+             Handheld::pressButton(BUTTON_X);
+             ASSERT_TRUE(playUntil(LEVEL_WON));
+         },
+         BUTTON_X, BUTTON_A,
+         [&alone] {
+             alone("one closing sequence",
+                   [](IWidget* w) { return dynamic_cast<GameEnd*>(w) != nullptr; });
+         },
+         nullptr},
+        {"START and A on the splash screen",
+         [] {
+             winman->push(new SplashScreen(screen));
+             runFrames(1);
+         },
+         BUTTON_START, BUTTON_A, menuWithItsMusic, nullptr},
+        {"START and A after the menu's level-editor action",
+         [&menu] {
+             menu = new MainMenu(screen);
+             winman->push(menu);
+             runFrames(1);
+         },
+         BUTTON_START, BUTTON_A,
+         [&alone] {
+             alone("the editor alone",
+                   [](IWidget* w) { return dynamic_cast<LevelEditor*>(w) != nullptr; });
+         },
+         [&menu] { menu->levelEditor(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        winman->reset();
+        Theme::Instance()->stopMusic();
+        GP2X_Reset();
+        c.leadUp();
+        for (const int button : {c.first, c.second}) {
+            if (!Handheld::buttonHeld(button)) {
+                Handheld::pressButton(button);
+            }
+        }
+        runFrames(1);
+        if (c.withTheReleases) {
+            c.withTheReleases();
+        }
+        Handheld::releaseButton(c.first);
+        Handheld::releaseButton(c.second);
+        runFrames(2);
+        c.check();
     }
 }

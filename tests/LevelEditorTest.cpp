@@ -945,3 +945,18 @@ TEST_F(EditorTest, TheMenusEditorActionReplacesTheStackByTheEditor)
     ASSERT_NE(opened, nullptr);
     EXPECT_STREQ(Theme::getPlayingFilename(), "");
 }
+
+// A desktop's media keys arrive without a symbol, and none of the editor's buttons has an
+// access key: such a key must press none of them, Quit and the tools included.
+TEST_F(EditorTest, AKeyWithoutASymbolPressesNoToolButton)
+{
+    runFrames(1);
+    gamefixture::queueKeyRelease(SDLK_UNKNOWN);
+    runFrames(2);
+    ASSERT_EQ(winman->getCount(), 1);
+    EXPECT_EQ(winman->getTop(), editor);
+    EXPECT_EQ(editor->tool, TOOL_NONE);
+    EXPECT_EQ(editor->trains.count, 1);
+    EXPECT_TRUE(editor->trainPropWindow->getVisible());
+    EXPECT_TRUE(editor->cannonPropWindow->getVisible());
+}

@@ -7,13 +7,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "frame/GP2X.h"
+#include "frame/Handheld.h"
 #include "frame/Log.h"
 #include "frame/Options.h"
 #include "frame/QuendrelWorld.h"
 #include "frame/Theme.h"
 #include "screens/AboutUs.h"
 #include "screens/MainMenu.h"
+#include "screens/OptionsScreen.h"
 #include "tests/GameFixture.h"
+#include "tests/ScreensFixture.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/Button.h"
 
@@ -34,6 +38,8 @@ public:
 
 class MainMenuTest : public gamefixture::MenuWorldTest {
 };
+
+using gamefixture::pressAndRelease;
 
 static void releaseKey(const SDLKey key)
 {
@@ -95,6 +101,49 @@ TEST_F(MainMenuTest, AOpensTheAboutScreenAndAnyKeyOrClickUncoversTheSameMenu)
         }
         EXPECT_EQ(winman->getCount(), 1);
         EXPECT_EQ(winman->getTop(), menu);
+    }
+}
+
+// Holds a direction of the stick for the frames given, then lets go.
+static void holdStick(const int button, const int frames)
+{
+    Handheld::pressButton(button);
+    runFrames(frames);
+    Handheld::releaseButton(button);
+    runFrames(1);
+}
+
+// X is the pointer's button: letting go of it gives the key x and, at the top of the next
+// frame, a click at the pointer. Over "Options" the click presses it; when the key has
+// already closed the about screen, the click belongs to that press and the menu uncovered
+// underneath must not take it.
+TEST_F(MainMenuTest, XThatClosesTheAboutScreenPressesNoMenuButtonUnderThePointer)
+{
+    screensfixture::writeScreenArt(tree);
+    MainMenu* const menu = new MainMenu(screen);
+    winman->push(menu);
+    runFrames(1);
+    holdStick(Handheld::BUTTON_DOWN_RIGHT, 17);
+    holdStick(Handheld::BUTTON_DOWN, 15);
+    int x = 0;
+    int y = 0;
+    GP2X_GetMouseState(&x, &y);
+    ASSERT_TRUE(x > 32 && x < 136 && y > 96 && y < 122) << x << "," << y << " is not on Options";
+    for (const bool aboutShown : {true, false}) {
+        SCOPED_TRACE(aboutShown ? "about screen shown" : "menu alone");
+        if (aboutShown) {
+            releaseKey(SDLK_a);
+            ASSERT_NE(dynamic_cast<AboutUs*>(winman->getTop()), nullptr);
+        }
+        pressAndRelease(Handheld::BUTTON_X);
+        runFrames(2);
+        if (aboutShown) {
+            EXPECT_EQ(winman->getCount(), 1);
+            EXPECT_EQ(winman->getTop(), menu);
+        } else {
+            EXPECT_EQ(winman->getCount(), 2);
+            EXPECT_NE(dynamic_cast<OptionsScreen*>(winman->getTop()), nullptr);
+        }
     }
 }
 

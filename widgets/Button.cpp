@@ -126,8 +126,13 @@ bool Button::mouseDown(const int x, const int y)
     return true;
 }
 
+// A key without a symbol (a desktop's media keys arrive so) is no access key: it would
+// otherwise press every button whose access key is unset.
 bool Button::keyPress(const SDLKey key, const SDLMod, const unsigned short)
 {
+    if (key == SDLK_UNKNOWN) {
+        return false;
+    }
     if (accessKey != ACCESS_ANY_KEY && accessKey != static_cast<int>(key)) {
         return false;
     }

@@ -6,6 +6,7 @@
 #include "frame/General.h"
 #include "frame/Log.h"
 #include "frame/Theme.h"
+#include "frame/WindowManager.h"
 #include "widgets/Control.h"
 
 static int wholeSize(const float from, const float to)
@@ -260,7 +261,8 @@ void Window::deactivateControls()
 }
 
 // Every control is offered the click, not only the first that takes it, so a click that
-// lands on one control still takes the focus from the others.
+// lands on one control still takes the focus from the others. A window that has handed
+// over to another screen offers its controls nothing more: its buttons act once a frame.
 bool Window::mouseDown(const int mx, const int my)
 {
     if (!isInside(mx, my)) {
@@ -272,6 +274,9 @@ bool Window::mouseDown(const int mx, const int my)
     }
     if (!visible) {
         return false;
+    }
+    if (WindowManager::Instance()->isLeaving(this)) {
+        return modal;
     }
     const int localX = mx - static_cast<int>(position.x);
     const int localY = my - static_cast<int>(position.y);
@@ -290,6 +295,9 @@ bool Window::keyPress(const SDLKey key, const SDLMod mod, const unsigned short u
 {
     if (timedAction && restartOnKey) {
         timedStart = getTicks();
+    }
+    if (WindowManager::Instance()->isLeaving(this)) {
+        return modal;
     }
     bool used = false;
     DListIterator<IWidget*> it(&controls);
