@@ -11,6 +11,8 @@ static const char* const LABEL = "Track Spiral";
 static const double TWO_PI = 2.0 * M_PI;
 static const double ONE_DEGREE = M_PI / 180.0;
 static const double SHRINK = 0.1;
+// The drawing's square reaches this far beyond the radius.
+static const double DRAWING_MARGIN = 1.0;
 
 TrackSpiral::TrackSpiral()
     : TrackSection(SECTION_SPIRAL, Point(), Point()), centre(), rotation(ROTATION_CLOCKWISE),
@@ -203,10 +205,16 @@ bool TrackSpiral::bulletInsertPosition(const Point bullet, const Point carriage)
     return behindOnCurve(centre, rotation, true, bullet, carriage);
 }
 
+long long TrackSpiral::drawingPixels() const
+{
+    const long long side = curveSide(radius, DRAWING_MARGIN);
+    return side * side;
+}
+
 void TrackSpiral::draw(SDL_Surface* dest)
 {
     if (!cachedSurface) {
-        if (!makeCurveSurface(dest, centre, radius, 1.0)) {
+        if (!makeCurveSurface(dest, centre, radius, DRAWING_MARGIN)) {
             return;
         }
         const double x = destRect.x;
@@ -251,7 +259,7 @@ bool TrackSpiral::read(xmlDocPtr, const xmlNodePtr node, ReadFailure* failure)
 
 double TrackSpiral::drawingSide() const
 {
-    return 2.0 * (radius + 1.0);
+    return 2.0 * (radius + DRAWING_MARGIN);
 }
 
 bool TrackSpiral::drawable() const
