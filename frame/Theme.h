@@ -106,7 +106,8 @@ public:
                   HorizontalAlign halign, const char* format, ...) QUENDREL_PRINTF(7, 8);
 
     static const int PATH_SIZE = 512;
-    static const int MUSIC_NAME_SIZE = 256;
+    // Every music name the theme can give is a path, so the name holds as much.
+    static const int MUSIC_NAME_SIZE = PATH_SIZE;
     static const int TEXT_SIZE = 1024;
 
 private:

@@ -164,6 +164,39 @@ TEST_F(CarriageFactoryTest, ColourAllowedLooksAtTheLastTwo)
     EXPECT_TRUE(f.colourAllowed(COLOUR_GREEN));
 }
 
+struct MadeCase {
+    const char* xml;
+    unsigned int made;
+    const char* kinds; // the letters the queue may hold
+};
+
+// The bound counts the carriages a queue will hold, not the numbers listed: a negative number
+// makes none in a sequence and never runs out in a random supply.
+TEST_F(CarriageFactoryTest, ListedNumbersBeyondTheBoundAreAcceptedWhenFewAreMade)
+{
+    const MadeCase cases[] = {
+        {"<carriages><carriage type='red' number='-5000'/><carriage type='blue' number='2'/>"
+         "</carriages>",
+         2, "B"},
+        {"<carriages random='1' carriage-num='10'><carriage type='red' number='600'/>"
+         "<carriage type='blue' number='600'/></carriages>",
+         10, "RB"},
+        {"<carriages random='1' colour-num='3' carriage-num='6'>"
+         "<carriage type='blue' number='-1000'/></carriages>",
+         6, "BRG"},
+        {"<carriages random='1' colour-num='9' carriage-num='5'><carriage type='SFX_BOMB' "
+         "special='1' number='-5000'/></carriages>",
+         5, "BRGYO*"},
+        {"<carriages><carriage type='red' number='1000'/></carriages>", 1000, "R"},
+    };
+    for (const MadeCase& c : cases) {
+        CarriageFactory f;
+        load(f, c.xml);
+        EXPECT_EQ(c.made, f.count()) << c.xml;
+        EXPECT_EQ(std::string::npos, colours(f).find_first_not_of(c.kinds)) << c.xml;
+    }
+}
+
 struct FatalCase {
     const char* xml;
     const char* message;
@@ -189,9 +222,9 @@ TEST(CarriageFactoryDeath, MessagesReachTheLog)
         {"<carriages><carriage type='red' number='600'/><carriage type='blue' number='600'/>"
          "</carriages>",
          "CarriageFactory: carriage count 1200 is out of range\n"},
-        {"<carriages random='1' colour-num='9'><carriage type='SFX_BOMB' special='1' "
-         "number='-5000'/></carriages>",
-         "CarriageFactory: carriage count -5000 is out of range\n"},
+        {"<carriages random='1' colour-num='3'><carriage type='red' number='700'/>"
+         "<carriage type='blue' number='500'/></carriages>",
+         "CarriageFactory: carriage count 1200 is out of range\n"},
     };
     for (const FatalCase& c : cases) {
         TempTree tree;

@@ -451,6 +451,64 @@ TEST(LevelDeathTest, EachFatalReadingCaseEndsWithItsMessage)
     }
 }
 
+// A station whose track is this many half circles of radius 2000, each drawn on a square of
+// 4004 pixels a side (16 million pixels, 32 MB at 16 bits).
+std::string bigArcsStation(const int arcs)
+{
+    std::string track;
+    for (int i = 0; i < arcs; i++) {
+        track += "<arc startpos=\"0,0\" endpos=\"4000,0\" centre=\"2000,0\" "
+                 "rotation=\"clockwise\"/>";
+    }
+    return "<train speed=\"2\"><track>" + track
+           + "</track><carriages><carriage type=\"red\"/></carriages></train>";
+}
+
+struct DrawingBoundCase {
+    const char* name;
+    int arcs[2]; // per station; 0 for no second station
+    const char* log; // null: the level loads
+};
+
+// The sections' drawings of one level together are bounded before any of them is made.
+TEST(LevelDeathTest, TrackDrawingsBeyondTheLevelsBoundEndTheProcessBeforeAnyIsMade)
+{
+    const std::string cannon =
+        cannonXml("pos=\"160,230\" bulletspeed=\"8\" bulletreloadtime=\"500\"", RED_SUPPLY);
+    const DrawingBoundCase cases[] = {
+        {"two, within the bound", {2, 0}, nullptr},
+        {"three", {3, 0}, "Level: its track drawings would take 92 MB, more than 64 MB\n\n"},
+        {"three in two stations", {2, 1},
+         "Level: its track drawings would take 92 MB, more than 64 MB\n\n"},
+        {"a hundred", {100, 0}, "Level: its track drawings would take 3058 MB, more than 64 MB\n\n"},
+    };
+    for (const DrawingBoundCase& c : cases) {
+        TempTree tree;
+        std::string stations = bigArcsStation(c.arcs[0]);
+        if (c.arcs[1] > 0) {
+            stations += bigArcsStation(c.arcs[1]);
+        }
+        tree.write("levels/test.xml", levelXml(cannon, stations));
+        const Uint32 before = SDL_GetTicks();
+        EXPECT_EXIT(
+            {
+                resetGameState();
+                loadBubbleTheme();
+                Level level(testScreen());
+                level.load("../levels/", "test.xml");
+                std::exit(0);
+            },
+            testing::ExitedWithCode(c.log ? 1 : 0), "")
+            << c.name;
+        // Seconds at most, even under a sanitizer on a busy machine: making the drawings
+        // would take minutes.
+        EXPECT_LT(SDL_GetTicks() - before, 20000u) << c.name;
+        if (c.log) {
+            EXPECT_EQ(readFile("log.txt"), c.log) << c.name;
+        }
+    }
+}
+
 TEST(CannonDeathTest, AnElementOfAnotherNameIsRefused)
 {
     TempTree tree;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "frame/General.h"
 #include "tests/ControlsFixture.h"
 #include "widgets/Slider.h"
@@ -118,6 +120,21 @@ TEST_F(SliderTest, SettersKeepTheRangeOpenAndTheValueInside)
     slider->setMinValue(45);
     EXPECT_EQ(slider->getValue(), 45);
     EXPECT_EQ(recorder.order, "");
+}
+
+// The widest range: the value's distance from the minimum does not fit an int.
+TEST_F(SliderTest, TheKnobFollowsTheValueOverTheWidestRange)
+{
+    slider->setMinValue(INT_MIN);
+    slider->setMaxValue(INT_MAX);
+    const struct {
+        int value;
+        int x;
+    } cases[] = {{INT_MIN, X}, {-1, X + W / 2 - 1}, {INT_MAX, X + W}};
+    for (const auto& c : cases) {
+        slider->setValue(c.value);
+        EXPECT_EQ(slider->knobX(), static_cast<float>(c.x)) << c.value;
+    }
 }
 
 // An odd height of 9: the line and the knob's centre at y + 4, radius 4.

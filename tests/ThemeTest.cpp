@@ -184,11 +184,30 @@ TEST_F(ThemeTest, MusicPlaysOnceAndStartsAgainAfterAStop)
     theme->playMusic("../snd/other.wav"); // heard again after the stop
     EXPECT_TRUE(Mix_PlayingMusic());
 
-    // A name longer than the remembered name can hold is refused, not cut short.
-    const std::string longName = "../snd/" + std::string(260, 'x') + ".wav";
+    // A name longer than any path is refused, not cut short.
+    const std::string longName = "../snd/" + std::string(Theme::PATH_SIZE, 'x') + ".wav";
     theme->playMusic(longName.c_str());
     EXPECT_EQ(Theme::getPlayingFilename(), std::string("../snd/other.wav"));
     EXPECT_NE(readFile("log.txt").find("Theme::playMusic name too long"), std::string::npos);
+}
+
+// A track path may be as long as the theme's paths, and the music name holds all of it.
+TEST_F(ThemeTest, ATrackWithAPathOfOverTwoHundredAndFiftyFiveCharactersPlays)
+{
+    std::string src;
+    for (int i = 0; i < 8; i++) {
+        src += std::string(40, static_cast<char>('a' + i)) + "/";
+    }
+    src += "long.wav";
+    const std::string name = testName();
+    tree.write("themes/" + name + "/" + src, wavBytes(2205, 1000));
+    loadXml("<theme><music><track src=\"" + src + "\"/></music></theme>");
+    const std::string path = track(name, src);
+    ASSERT_GT(path.size(), 255u);
+    ASSERT_LT(path.size(), static_cast<size_t>(Theme::PATH_SIZE));
+    Theme::Instance()->playThemeMusic();
+    EXPECT_TRUE(Mix_PlayingMusic());
+    EXPECT_EQ(Theme::getPlayingFilename(), path);
 }
 
 TEST_F(ThemeTest, WithSoundOffNothingIsLoadedOrPlayed)

@@ -43,7 +43,7 @@ void Slider::setValue(const int v)
 // Worked in 64 bits: a wide range times a wide slider must not overflow.
 float Slider::knobX() const
 {
-    const long long offset = static_cast<long long>(value - minValue) * width
+    const long long offset = (static_cast<long long>(value) - minValue) * width
                              / (static_cast<long long>(maxValue) - minValue);
     return position.x + static_cast<float>(offset);
 }

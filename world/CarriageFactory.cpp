@@ -1,5 +1,6 @@
 #include "world/CarriageFactory.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -24,21 +25,14 @@ static Carriage* carriageForSlot(int slot)
     return new Carriage(static_cast<SFX>(slot - SPECIAL_BASE));
 }
 
-static bool refuseCount(long n, ReadFailure* failure)
+static bool refuseCount(long long n, ReadFailure* failure)
 {
-    return failure->fail("CarriageFactory: carriage count %ld is out of range\n", n);
+    return failure->fail("CarriageFactory: carriage count %lld is out of range\n", n);
 }
 
-// A single number may be negative (it then takes carriages away); a total only grows.
-static bool checkCount(long n, ReadFailure* failure)
-{
-    if (n > CarriageFactory::MAX_CARRIAGES || n < -CarriageFactory::MAX_CARRIAGES) {
-        return refuseCount(n, failure);
-    }
-    return true;
-}
-
-static bool checkTotal(long n, ReadFailure* failure)
+// Only the carriages a queue will hold are bounded; the numbers listed may be anything, a
+// negative one meaning none in a sequence and no end in a random supply.
+static bool checkTotal(long long n, ReadFailure* failure)
 {
     if (n > CarriageFactory::MAX_CARRIAGES) {
         return refuseCount(n, failure);
@@ -46,12 +40,22 @@ static bool checkTotal(long n, ReadFailure* failure)
     return true;
 }
 
-// The number attribute of a carriage element: 1 when missing, bounded either way.
-static bool carriageNumber(xmlNodePtr node, int* number, ReadFailure* failure)
+// The number attribute of a carriage element: 1 when missing.
+static int carriageNumber(xmlNodePtr node)
 {
-    *number = 1;
-    LevelFile::readInteger(node, "number", number);
-    return checkCount(*number, failure);
+    int number = 1;
+    LevelFile::readInteger(node, "number", &number);
+    return number;
+}
+
+// A slot keeps its sign whatever is added to it: negative never runs out, 0 has none left.
+static int addToSlot(const int slot, const int number)
+{
+    const long long sum = static_cast<long long>(slot) + number;
+    if (sum > INT_MAX) {
+        return INT_MAX;
+    }
+    return sum < INT_MIN ? INT_MIN : static_cast<int>(sum);
 }
 
 // Every carriage element must say what it carries.
@@ -229,7 +233,7 @@ bool CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageN
     for (int i = 0; i < SLOT_COUNT; i++) {
         slots[i] = i < colourNum ? -1 : 0;
     }
-    long plainSum = 0;
+    long long plainSum = 0;
     for (xmlNodePtr child = element ? element->children : nullptr; child; child = child->next) {
         if (!LevelFile::isElement(child, "carriage")) {
             continue;
@@ -239,27 +243,18 @@ bool CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageN
             return false;
         }
         const LevelFile::AttributeText special(child, "special");
-        int number = 0;
-        if (!carriageNumber(child, &number, failure)) {
-            return false;
-        }
+        const int number = carriageNumber(child);
         int slot;
         if (!special.missing()) {
             slot = SPECIAL_BASE + mapSfxResourceID(type.text());
         } else {
             slot = mapColour(type.text());
             plainSum += number;
-            if (!checkTotal(plainSum, failure)) {
-                return false;
-            }
         }
-        if (!checkCount(static_cast<long>(slots[slot]) + number, failure)) {
-            return false;
-        }
-        slots[slot] += number;
+        slots[slot] = addToSlot(slots[slot], number);
     }
     slots[SPECIAL_BASE] = 0;
-    long toBuild = carriageNum;
+    long long toBuild = carriageNum;
     if (toBuild == 0) {
         toBuild = plainSum;
         if (toBuild == 0) {
@@ -269,11 +264,11 @@ bool CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageN
     if (!checkTotal(toBuild, failure)) {
         return false;
     }
-    for (long built = 0; built < toBuild; built++) {
+    for (long long built = 0; built < toBuild; built++) {
         int slot = 0;
         if (!drawSlot(slots, &slot)) {
             Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
-                                 "CarriageFactory: only %ld of %ld carriages could be made",
+                                 "CarriageFactory: only %lld of %lld carriages could be made",
                                  built, toBuild);
             return true;
         }
@@ -286,7 +281,7 @@ bool CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageN
 bool CarriageFactory::loadSetSequence(_xmlNode* element, ReadFailure* failure)
 {
     clear();
-    long total = 0;
+    long long total = 0;
     for (xmlNodePtr child = element ? element->children : nullptr; child; child = child->next) {
         if (!LevelFile::isElement(child, "carriage")) {
             continue;
@@ -296,10 +291,7 @@ bool CarriageFactory::loadSetSequence(_xmlNode* element, ReadFailure* failure)
             return false;
         }
         const Colour colour = mapColour(type.text());
-        int number = 0;
-        if (!carriageNumber(child, &number, failure)) {
-            return false;
-        }
+        const int number = carriageNumber(child);
         if (number > 0) {
             total += number;
             if (!checkTotal(total, failure)) {

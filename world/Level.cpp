@@ -7,6 +7,7 @@
 #include "frame/Log.h"
 #include "frame/Options.h"
 #include "world/LevelTimer.h"
+#include "world/Track.h"
 #include "world/Train.h"
 
 // The strip along the bottom of the screen that the level's and the game's texts sit on.
@@ -109,7 +110,22 @@ void Level::load(const xmlDocPtr doc, const xmlNodePtr root)
 
 bool Level::read(const xmlDocPtr doc, const xmlNodePtr root, ReadFailure* failure)
 {
-    return loadCannons(doc, root, failure) && loadTrainstations(doc, root, failure);
+    return loadCannons(doc, root, failure) && loadTrainstations(doc, root, failure)
+           && checkDrawingSize(failure);
+}
+
+bool Level::checkDrawingSize(ReadFailure* failure) const
+{
+    const long long MEGABYTE = 1024 * 1024;
+    long long bytes = 0;
+    for (const ListNode<TrainStation*>* n = stations.head; n; n = n->next) {
+        bytes += 2 * n->data->getTrack()->drawingPixels();
+    }
+    if (bytes > MAX_DRAWING_BYTES) {
+        return failure->fail("Level: its track drawings would take %lld MB, more than %lld MB\n",
+                             (bytes + MEGABYTE - 1) / MEGABYTE, MAX_DRAWING_BYTES / MEGABYTE);
+    }
+    return true;
 }
 
 static bool hasMatches(const xmlXPathObjectPtr result)

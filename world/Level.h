@@ -59,6 +59,9 @@ public:
 
     static constexpr int PATH_SIZE = 512;
     static constexpr int MAX_BULLETS_IN_FLIGHT = 11;
+    // The track drawings of one level together, at the screen's 16 bits: far above any
+    // real level, and refused when the file is read, before any drawing is made.
+    static constexpr long long MAX_DRAWING_BYTES = 64LL * 1024 * 1024;
 
 private:
     bool keyHeld(int key) const;
@@ -66,6 +69,7 @@ private:
     void moveBullets();
     void decideOutcome();
     void deleteAll();
+    bool checkDrawingSize(ReadFailure* failure) const;
 
     int num;
     LevelState state;

@@ -21,6 +21,15 @@ Track::~Track()
 
 void Track::load(const char*, const char*) {}
 
+long long Track::drawingPixels() const
+{
+    long long pixels = 0;
+    for (const ListNode<TrackSection*>* n = sections.head; n; n = n->next) {
+        pixels += n->data->drawingPixels();
+    }
+    return pixels;
+}
+
 void Track::save(const char*, const char*) {}
 
 void Track::save(xmlDocPtr, xmlNodePtr) {}

@@ -39,6 +39,8 @@ public:
     bool bulletInsertPosition(Point bullet, Point carriage);
     Point getTrackStartPosition();
     void draw(SDL_Surface* dest);
+    // The pixels the drawings of all its sections need together.
+    long long drawingPixels() const;
 
     // The section that holds the point when it moves in dir: at a joint the later section
     // going forward and the earlier one going backward. Null when none holds it.

@@ -9,6 +9,8 @@
 
 static const char* const LABEL = "Track Arc";
 static const double TWO_PI = 2.0 * M_PI;
+// The drawing's square reaches this far beyond the radius.
+static const double DRAWING_MARGIN = 2.0;
 
 TrackArc::TrackArc()
     : TrackSection(SECTION_ARC, Point(), Point()), centre(), rotation(ROTATION_CLOCKWISE),
@@ -188,10 +190,16 @@ bool TrackArc::bulletInsertPosition(const Point bullet, const Point carriage)
     return behindOnCurve(centre, rotation, wraps, bullet, carriage);
 }
 
+long long TrackArc::drawingPixels() const
+{
+    const long long side = curveSide(radius, DRAWING_MARGIN);
+    return side * side;
+}
+
 void TrackArc::draw(SDL_Surface* dest)
 {
     if (!cachedSurface) {
-        if (!makeCurveSurface(dest, centre, radius, 2.0)) {
+        if (!makeCurveSurface(dest, centre, radius, DRAWING_MARGIN)) {
             return;
         }
         const Point origin(centre.x - static_cast<float>(destRect.x),
@@ -224,7 +232,7 @@ bool TrackArc::read(xmlDocPtr, const xmlNodePtr node, ReadFailure* failure)
 
 double TrackArc::drawingSide() const
 {
-    return 2.0 * (radius + 2.0);
+    return 2.0 * (radius + DRAWING_MARGIN);
 }
 
 bool TrackArc::drawable() const

@@ -26,6 +26,7 @@ public:
     void draw(SDL_Surface* dest) override;
     bool onTrack(Point p) override;
     bool bulletInsertPosition(Point bullet, Point carriage) override;
+    long long drawingPixels() const override;
 
     // Places the centre on the side given by flip so that both ends lie at radius r (or
     // at half the chord, if r is shorter).

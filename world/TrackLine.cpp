@@ -129,12 +129,29 @@ bool TrackLine::bulletInsertPosition(const Point bullet, const Point carriage)
     return kb > kc;
 }
 
+void TrackLine::drawingSize(int* width, int* height) const
+{
+    const int w = static_cast<int>(std::fabs(startPosition.x - endPosition.x));
+    const int h = static_cast<int>(std::fabs(startPosition.y - endPosition.y));
+    *width = w == 0 ? 2 : w + 1;
+    *height = h == 0 ? 2 : h + 1;
+}
+
+long long TrackLine::drawingPixels() const
+{
+    int w = 0;
+    int h = 0;
+    drawingSize(&w, &h);
+    return static_cast<long long>(w) * h;
+}
+
 void TrackLine::draw(SDL_Surface* dest)
 {
     if (!cachedSurface) {
-        const int w = static_cast<int>(std::fabs(startPosition.x - endPosition.x));
-        const int h = static_cast<int>(std::fabs(startPosition.y - endPosition.y));
-        if (!makeCachedSurface(dest, w == 0 ? 2 : w + 1, h == 0 ? 2 : h + 1)) {
+        int w = 0;
+        int h = 0;
+        drawingSize(&w, &h);
+        if (!makeCachedSurface(dest, w, h)) {
             Log::Instance()->die(1, SEVERITY_ERROR,
                                  "TrackLine:draw failed to create a surface to draw on");
         }

@@ -23,6 +23,7 @@ public:
     void draw(SDL_Surface* dest) override;
     bool onTrack(Point p) override;
     bool bulletInsertPosition(Point bullet, Point carriage) override;
+    long long drawingPixels() const override;
 
     // Derives the fields below from the two end points.
     void initialise();
@@ -33,6 +34,10 @@ public:
     double perpGradient;
     double length;
     bool vertical;
+
+private:
+    // The drawing spans the two ends, at least 2 pixels either way.
+    void drawingSize(int* width, int* height) const;
 };
 
 #endif

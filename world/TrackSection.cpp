@@ -230,19 +230,24 @@ bool TrackSection::makeCachedSurface(SDL_Surface* dest, const int width, const i
     return true;
 }
 
+int TrackSection::curveSide(const double radius, const double margin)
+{
+    return 2 * static_cast<int>(radius + margin);
+}
+
 bool TrackSection::makeCurveSurface(SDL_Surface* dest, const Point centre, const double radius,
                                     const double margin)
 {
-    const int n = static_cast<int>(radius + margin);
-    if (!makeCachedSurface(dest, 2 * n, 2 * n)) {
+    const int side = curveSide(radius, margin);
+    if (!makeCachedSurface(dest, side, side)) {
         return false;
     }
     destRect.x = static_cast<Sint16>(static_cast<int>(static_cast<double>(centre.x) - radius));
     destRect.y = static_cast<Sint16>(static_cast<int>(static_cast<double>(centre.y) - radius));
     srcRect.x = 0;
     srcRect.y = 0;
-    srcRect.w = static_cast<Uint16>(2 * n);
-    srcRect.h = static_cast<Uint16>(2 * n);
+    srcRect.w = static_cast<Uint16>(side);
+    srcRect.h = static_cast<Uint16>(side);
     clipAtEdge(&destRect.x, &srcRect.w);
     clipAtEdge(&destRect.y, &srcRect.h);
     return true;

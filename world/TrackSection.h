@@ -49,6 +49,8 @@ public:
     virtual bool onTrack(Point p) = 0;
     // Whether the bullet lies behind the carriage, towards the section's start.
     virtual bool bulletInsertPosition(Point bullet, Point carriage) = 0;
+    // The pixels of the drawing this shape needs, known before the drawing is made.
+    virtual long long drawingPixels() const = 0;
 
     // The straight-line distance every kind of section measures with: squares summed in
     // float, 0 unless that sum is above 0.
@@ -113,6 +115,8 @@ protected:
     // screen's top and left edges (srcRect is the part copied). False when no drawing can
     // be made.
     bool makeCurveSurface(SDL_Surface* dest, Point centre, double radius, double margin);
+    // The side of that square.
+    static int curveSide(double radius, double margin);
     // Whether the bullet lies behind the carriage on a curve about the centre, ordered by
     // their angles measured with y down; with unwrap, two angles more than three quarter
     // turns apart are taken across the angle 0.

@@ -11,6 +11,8 @@ static const char* const LABEL = "Track Spiral";
 static const double TWO_PI = 2.0 * M_PI;
 static const double ONE_DEGREE = M_PI / 180.0;
 static const double SHRINK = 0.1;
+// The drawing's square reaches this far beyond the radius.
+static const double DRAWING_MARGIN = 1.0;
 
 TrackSpiral::TrackSpiral()
     : TrackSection(SECTION_SPIRAL, Point(), Point()), centre(), rotation(ROTATION_CLOCKWISE),
@@ -47,10 +49,20 @@ double TrackSpiral::calcRadius(const double angle) const
     return radius * std::exp(-SHRINK * std::fabs(angle));
 }
 
+// A point belongs to the winding whose radius is nearest its own: it is taken a turn further in
+// while it lies inside the spiral's radius half a turn on. Measuring from angle 0 instead would
+// leave no margin at all for a start due right of the centre, where points on the spiral would
+// fall a turn in or not by rounding.
 double TrackSpiral::adjustAngleFromRadius(double angle, const double distanceFromCentre) const
 {
-    const double winding = rotation == ROTATION_CLOCKWISE ? -TWO_PI : TWO_PI;
-    for (int i = 0; i < MAX_WINDINGS && calcRadius(angle) >= distanceFromCentre; i++) {
+    const bool clockwise = rotation == ROTATION_CLOCKWISE;
+    const double winding = clockwise ? -TWO_PI : TWO_PI;
+    const double along = clockwise ? -1.0 : 1.0;
+    for (int i = 0; i < MAX_WINDINGS; i++) {
+        const double turned = (angle - startAngle) * along;
+        if (radius * std::exp(-SHRINK * (turned + M_PI)) < distanceFromCentre) {
+            break;
+        }
         angle += winding;
     }
     return angle;
@@ -193,10 +205,16 @@ bool TrackSpiral::bulletInsertPosition(const Point bullet, const Point carriage)
     return behindOnCurve(centre, rotation, true, bullet, carriage);
 }
 
+long long TrackSpiral::drawingPixels() const
+{
+    const long long side = curveSide(radius, DRAWING_MARGIN);
+    return side * side;
+}
+
 void TrackSpiral::draw(SDL_Surface* dest)
 {
     if (!cachedSurface) {
-        if (!makeCurveSurface(dest, centre, radius, 1.0)) {
+        if (!makeCurveSurface(dest, centre, radius, DRAWING_MARGIN)) {
             return;
         }
         const double x = destRect.x;
@@ -241,7 +259,7 @@ bool TrackSpiral::read(xmlDocPtr, const xmlNodePtr node, ReadFailure* failure)
 
 double TrackSpiral::drawingSide() const
 {
-    return 2.0 * (radius + 1.0);
+    return 2.0 * (radius + DRAWING_MARGIN);
 }
 
 bool TrackSpiral::drawable() const

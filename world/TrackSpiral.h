@@ -33,6 +33,7 @@ public:
     void draw(SDL_Surface* dest) override;
     bool onTrack(Point p) override;
     bool bulletInsertPosition(Point bullet, Point carriage) override;
+    long long drawingPixels() const override;
 
     // Clamps the turns (below 0 gives 1, above 20 gives 20) and puts the end point that
     // many turns along the spiral.

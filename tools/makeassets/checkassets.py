@@ -5,7 +5,8 @@ Every font image of every theme must scan to exactly 94 glyphs (runs of
 non-blank columns, a column being blank when all its pixels have the 565
 value of the top-left pixel); no picture may hold a pixel that is 0 in 565
 (windows treat it as see-through); keyed pictures must not show their key
-colour where they should show; sizes must be those the screens use; sounds
+colour where they should show; sizes must be those the screens use; the
+letters of the bubble font must stand out on every plain bubble; sounds
 must be 22050 Hz 16-bit WAV and music Ogg Vorbis.
 
 Run:  /usr/bin/python3 tools/makeassets/checkassets.py [data folder]
@@ -40,6 +41,13 @@ GFX_NAMES = ("GFX_BUBBLE_RED", "GFX_BUBBLE_ORANGE", "GFX_BUBBLE_GREEN", "GFX_BUB
              "GFX_BUBBLE_SPEED", "GFX_CANNON", "GFX_BACKGROUND", "GFX_HUD")
 FONT_NAMES = ("FONT_DEFAULT_LARGE", "FONT_DEFAULT", "FONT_DEFAULT_SMALL", "FONT_SCORE",
               "FONT_MENU", "FONT_BUTTON", "FONT_DIALOG")
+# The letters of the end-of-game bubbles are drawn in this font on every bubble colour.
+LETTER_FONT = "FONT_MENU"
+PLAIN_BUBBLES = ("GFX_BUBBLE_RED", "GFX_BUBBLE_ORANGE", "GFX_BUBBLE_GREEN",
+                 "GFX_BUBBLE_BLUE", "GFX_BUBBLE_YELLOW")
+# The contrast asked of bold text: the edge of every letter against the bubble under it,
+# and the inside of the letter against its edge.
+LETTER_CONTRAST = 3.0
 SND_NAMES = ("SND_FIREBULLET", "SND_CANNONMOVE", "SND_CANNONRELOAD", "SND_REMOVEDGROUP",
              "SND_GAMEOVER", "SND_GAMEWON", "SND_BOMB", "SND_COLOURBOMB", "SND_CLICK")
 
@@ -82,6 +90,68 @@ def check_music(path, errors):
         errors.append("%s: not Ogg Vorbis" % path)
 
 
+def luminance(c):
+    """Relative luminance of an sRGB colour, 0 for black to 1 for white."""
+    def linear(v):
+        v = v / 255.0
+        return v / 12.92 if v <= 0.04045 else ((v + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(v) for v in c)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    la, lb = sorted((luminance(a), luminance(b)))
+    return (lb + 0.05) / (la + 0.05)
+
+
+def mean_colour(img):
+    """The average colour of a keyed picture's shown pixels."""
+    px = img.load()
+    shown = [px[x, y] for y in range(img.size[1]) for x in range(img.size[0])
+             if pixels.rgb565(px[x, y]) != pixels.rgb565(pixels.KEY)]
+    return tuple(sum(c[i] for c in shown) / len(shown) for i in range(3))
+
+
+def letter_layers(img):
+    """The colours of a font image's letters where they meet what is under them (any
+    pixel beside the key, diagonals included), and the colours found only inside."""
+    px = img.load()
+    w, h = img.size
+    key = pixels.rgb565(px[0, 0])
+
+    def keyed(x, y):
+        return x < 0 or y < 0 or x >= w or y >= h or pixels.rgb565(px[x, y]) == key
+
+    edge, shown = set(), set()
+    for y in range(h):
+        for x in range(w):
+            if keyed(x, y):
+                continue
+            shown.add(px[x, y])
+            if any(keyed(x + dx, y + dy) for dx in (-1, 0, 1) for dy in (-1, 0, 1)):
+                edge.add(px[x, y])
+    return edge, shown - edge
+
+
+def check_letters(folder, named, errors):
+    """Letters stand out on every plain bubble: their edge contrasts with it, or (a dark
+    ring on a dark bubble) their inside does; and the inside contrasts with the edge."""
+    path = os.path.join(folder, named[LETTER_FONT])
+    edge, inside = letter_layers(Image.open(path).convert("RGB"))
+    for res in PLAIN_BUBBLES:
+        bubble = mean_colour(Image.open(os.path.join(folder, named[res])).convert("RGB"))
+        by_edge = min(contrast(c, bubble) for c in edge)
+        by_inside = min((contrast(c, bubble) for c in inside), default=0.0)
+        if max(by_edge, by_inside) < LETTER_CONTRAST:
+            errors.append("%s: letters on %s contrast %.2f at the edge and %.2f inside, "
+                          "below %.1f" % (path, res, by_edge, by_inside, LETTER_CONTRAST))
+    if inside:
+        worst = min(contrast(a, b) for a in inside for b in edge)
+        if worst < LETTER_CONTRAST:
+            errors.append("%s: the inside of the letters contrasts %.2f with their edge"
+                          % (path, worst))
+
+
 def check_theme(folder, errors):
     root = ET.parse(os.path.join(folder, "theme.xml")).getroot()
     if root.tag != "theme":
@@ -105,6 +175,8 @@ def check_theme(folder, errors):
             img = check_picture(os.path.join(folder, named[res]), None, True, errors)
             if img is not None:
                 errors.extend(fonts.check_image(img, os.path.join(folder, named[res])))
+    if all(named.get(res) for res in PLAIN_BUBBLES + (LETTER_FONT,)):
+        check_letters(folder, named, errors)
     for res in SND_NAMES:
         if named.get(res):
             check_sound(os.path.join(folder, named[res]), errors)

@@ -38,7 +38,9 @@ def theme_fonts(large, text, score, menu, button, dialog):
         "FONT_DEFAULT": fonts.FontStyle("DejaVuSans-Bold.ttf", 10, text, shadow=NEAR_BLACK),
         "FONT_DEFAULT_SMALL": fonts.FontStyle("DejaVuSans.ttf", 8, text, shadow=NEAR_BLACK),
         "FONT_SCORE": fonts.FontStyle("DejaVuSans.ttf", 8, score, shadow=NEAR_BLACK),
-        "FONT_MENU": fonts.FontStyle("DejaVuSans-Bold.ttf", 9, menu, shadow=NEAR_BLACK),
+        # Also the letters of the end-of-game bubbles: a dark ring keeps them readable on
+        # every bubble colour, the light ones included.
+        "FONT_MENU": fonts.FontStyle("DejaVuSans-Bold.ttf", 9, menu, outline=NEAR_BLACK),
         "FONT_BUTTON": fonts.FontStyle("DejaVuSans-Bold.ttf", 9, button),
         "FONT_DIALOG": fonts.FontStyle("DejaVuSans.ttf", 9, dialog, shadow=NEAR_BLACK),
     }
