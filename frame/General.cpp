@@ -121,7 +121,10 @@ double quadrantise(const double x, const double y, const bool invertY)
     } else {
         result = 2.0 * M_PI - v;
     }
-    return static_cast<double>(static_cast<float>(result));
+    const double rounded = static_cast<double>(static_cast<float>(result));
+    // Just below angle 0 the float nearest 2 pi - v can be the float above 2 pi: that is
+    // angle 0 again, and the range stays [0, 2 pi) for every caller comparing with 2 pi.
+    return rounded >= 2.0 * M_PI ? 0.0 : rounded;
 }
 
 double quadrantise(const Point from, const Point to, const bool invertY)

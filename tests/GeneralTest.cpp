@@ -35,6 +35,23 @@ TEST(General, QuadrantiseGivesAnglesInFloatPrecision)
     EXPECT_EQ(quadrantise(Point(10, 10), Point(10, 20), false), static_cast<float>(M_PI / 2));
 }
 
+// Just below the positive x axis the angle is 2 pi less a little, which rounds to the float
+// above 2 pi: it is angle 0 again, so the result stays in its range.
+TEST(General, QuadrantiseJustBelowAngleZeroIsAngleZero)
+{
+    const float below = std::nextafter(100.0f, 101.0f);
+    const double angles[] = {
+        quadrantise(1.0, -1e-9, false),
+        quadrantise(1.0, 1e-9, true),
+        quadrantise(Point(100, 100), Point(250, below), true),
+    };
+    for (const double a : angles) {
+        EXPECT_GE(a, 0.0);
+        EXPECT_LT(a, 2 * M_PI);
+        EXPECT_EQ(a, 0.0);
+    }
+}
+
 TEST(General, NameMaps)
 {
     TempTree tree;

@@ -85,6 +85,42 @@ TEST(TrackArc, AClockwiseArcThroughZeroWraps)
     EXPECT_FALSE(anticlockwise.inAngleBounds(3.0));
 }
 
+struct BoundaryCase {
+    double boundary; // a quadrant boundary, in quarter turns
+    Rotation rotation;
+};
+
+// A point on the circle at a quadrant boundary, then nudged one float step across the axis
+// either way, lies on every arc that runs half a radian beyond the boundary on both sides.
+// At a radius of 150 the step below angle 0 is small enough to round the angle to 2 pi.
+TEST(TrackArc, PointsOneFloatStepEitherSideOfEachQuadrantBoundaryAreOnTheArc)
+{
+    const BoundaryCase cases[] = {
+        {0, ROTATION_CLOCKWISE}, {0, ROTATION_ANTICLOCKWISE}, {1, ROTATION_CLOCKWISE},
+        {1, ROTATION_ANTICLOCKWISE}, {2, ROTATION_CLOCKWISE}, {2, ROTATION_ANTICLOCKWISE},
+        {3, ROTATION_CLOCKWISE}, {3, ROTATION_ANTICLOCKWISE},
+    };
+    for (const BoundaryCase& c : cases) {
+        const double b = c.boundary * M_PI / 2;
+        const bool clockwise = c.rotation == ROTATION_CLOCKWISE;
+        const double from = clockwise ? b + 0.5 : b - 0.5;
+        const double to = clockwise ? b - 0.5 : b + 0.5;
+        TrackArc arc(at(CENTRE, 150, from), at(CENTRE, 150, to), CENTRE, c.rotation);
+        const bool horizontal = static_cast<int>(c.boundary) % 2 == 0;
+        const float r = 150;
+        const Point onAxis = horizontal ? Point(CENTRE.x + (c.boundary == 0 ? r : -r), CENTRE.y)
+                                        : Point(CENTRE.x, CENTRE.y + (c.boundary == 1 ? -r : r));
+        for (const float toward : {-1000.0f, 1000.0f}) {
+            Point p = onAxis;
+            float& across = horizontal ? p.y : p.x;
+            across = std::nextafter(across, toward);
+            SCOPED_TRACE(testing::Message() << "quarter " << c.boundary << " clockwise "
+                                            << clockwise << " toward " << toward);
+            EXPECT_TRUE(arc.onTrack(p));
+        }
+    }
+}
+
 // An angle of NAN stands for the end point that the move heads for.
 struct ArcMoveCase {
     const char* name;

@@ -81,13 +81,65 @@ TEST(TrackSpiral, TheWindingSearchFindsTheTurnOfAPointAndStopsOnTheCentre)
     EXPECT_DOUBLE_EQ(spiral.adjustAngleFromRadius(start, 40.0), start + 2 * M_PI);
     EXPECT_DOUBLE_EQ(spiral.adjustAngleFromRadius(start, 30.0), start + 4 * M_PI);
     EXPECT_DOUBLE_EQ(spiral.adjustAngleFromRadius(start, 100.0), start);
-    // The start itself lies on the first winding after the search's equality at 0.
+    // A start due right of the centre lies on the first winding, at angle 0.
     const TrackSpiral fromTheRight(Point(200, 120), CENTRE, 1.0, ROTATION_ANTICLOCKWISE);
     EXPECT_EQ(fromTheRight.startAngle, 0.0);
-    EXPECT_DOUBLE_EQ(fromTheRight.adjustAngleFromRadius(0.0, 40.0), 2 * M_PI);
+    EXPECT_DOUBLE_EQ(fromTheRight.adjustAngleFromRadius(0.0, 40.0), 0.0);
     // No winding holds the centre: the search gives up after its limit.
     EXPECT_NEAR(spiral.adjustAngleFromRadius(start, 0.0),
                 start + TrackSpiral::MAX_WINDINGS * 2 * M_PI, 1e-9);
+}
+
+struct StartAngleCase {
+    double degrees;
+    double nudge; // radians added to the start angle
+    Rotation rotation;
+};
+
+// Whatever the start's angle, due right of the centre and a hair either side included, a
+// spiral of one and a half turns has them, holds its own start, and a carriage entering it
+// runs along it to its end without ever leaving it.
+TEST(TrackSpiral, EveryStartAngleGivesItsTurnsAndATrackFromStartToEnd)
+{
+    const double hair = 1e-6;
+    StartAngleCase cases[24];
+    int n = 0;
+    for (const Rotation rotation : {ROTATION_ANTICLOCKWISE, ROTATION_CLOCKWISE}) {
+        for (const double degrees : {0.0, 90.0, 180.0, 270.0}) {
+            for (const double nudge : {-hair, 0.0, hair}) {
+                cases[n++] = {degrees, nudge, rotation};
+            }
+        }
+    }
+    for (const StartAngleCase& c : cases) {
+        const double t = c.degrees * M_PI / 180 + c.nudge;
+        const Point start(static_cast<float>(CENTRE.x + 40 * std::cos(t)),
+                          static_cast<float>(CENTRE.y - 40 * std::sin(t)));
+        SCOPED_TRACE(testing::Message() << c.degrees << " degrees " << c.nudge << " anticlockwise "
+                                        << (c.rotation == ROTATION_ANTICLOCKWISE));
+        TrackSpiral spiral(start, CENTRE, 1.5, c.rotation);
+        EXPECT_NEAR(spiral.getNumberOfTurns(), 1.5, 1e-4);
+        const TrackSpiral loaded(start, spiral.endPosition, CENTRE, c.rotation);
+        EXPECT_NEAR(loaded.getNumberOfTurns(), 1.5, 1e-4);
+        EXPECT_TRUE(spiral.onTrack(start));
+        Point p = start;
+        double rest = 0.0;
+        int steps = 0;
+        for (; rest == 0.0 && steps < 1000; steps++) {
+            const double before = TrackSection::distance(CENTRE, p);
+            rest = spiral.move(&p, DIRECTION_FORWARD, 2.0);
+            // Each step of 2 pixels takes the carriage a little inwards, never a turn in.
+            const double least = before * std::exp(-0.1 * 2.0 / before) - 0.01;
+            if (!spiral.onTrack(p) || TrackSection::distance(CENTRE, p) < least) {
+                ADD_FAILURE() << "off the spiral after " << steps << " steps";
+                break;
+            }
+        }
+        EXPECT_GT(rest, 0.0);
+        EXPECT_EQ(p.x, spiral.endPosition.x);
+        EXPECT_EQ(p.y, spiral.endPosition.y);
+        EXPECT_GT(steps, 100); // about 244 pixels of track
+    }
 }
 
 TEST(TrackSpiral, AnEndOnTheCentreGivesADefinedSpiral)

@@ -47,10 +47,20 @@ double TrackSpiral::calcRadius(const double angle) const
     return radius * std::exp(-SHRINK * std::fabs(angle));
 }
 
+// A point belongs to the winding whose radius is nearest its own: it is taken a turn further in
+// while it lies inside the spiral's radius half a turn on. Measuring from angle 0 instead would
+// leave no margin at all for a start due right of the centre, where points on the spiral would
+// fall a turn in or not by rounding.
 double TrackSpiral::adjustAngleFromRadius(double angle, const double distanceFromCentre) const
 {
-    const double winding = rotation == ROTATION_CLOCKWISE ? -TWO_PI : TWO_PI;
-    for (int i = 0; i < MAX_WINDINGS && calcRadius(angle) >= distanceFromCentre; i++) {
+    const bool clockwise = rotation == ROTATION_CLOCKWISE;
+    const double winding = clockwise ? -TWO_PI : TWO_PI;
+    const double along = clockwise ? -1.0 : 1.0;
+    for (int i = 0; i < MAX_WINDINGS; i++) {
+        const double turned = (angle - startAngle) * along;
+        if (radius * std::exp(-SHRINK * (turned + M_PI)) < distanceFromCentre) {
+            break;
+        }
         angle += winding;
     }
     return angle;
