@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -15,6 +16,7 @@
 #include "world/Bubble.h"
 #include "world/Bullet.h"
 #include "world/Level.h"
+#include "world/Track.h"
 
 using editorfixture::EditorProbe;
 using editorfixture::EditorTest;
@@ -57,7 +59,38 @@ std::string curveXml(const char* kind, const char* start, const char* end, const
            + "\" centre=\"" + centre + "\" rotation=\"clockwise\"/>\n";
 }
 
-// What the editor holds, in whole pixels as the file keeps it.
+const char* rotationWord(const Rotation rotation)
+{
+    return rotation == ROTATION_CLOCKWISE ? "clockwise" : "anticlockwise";
+}
+
+// A section as the model holds it, with what each kind derives from its points: an arc's
+// radius, a spiral's turns and radius.
+std::string sectionSummary(const TrackSection* section)
+{
+    char text[256];
+    const int used = std::snprintf(text, sizeof(text), "  %d %.2f,%.2f %.2f,%.2f",
+                                   section->sectionType, section->startPosition.x,
+                                   section->startPosition.y, section->endPosition.x,
+                                   section->endPosition.y);
+    char* const rest = text + used;
+    const size_t left = sizeof(text) - static_cast<size_t>(used);
+    if (section->sectionType == SECTION_ARC) {
+        const TrackArc* const arc = static_cast<const TrackArc*>(section);
+        std::snprintf(rest, left, " centre %.2f,%.2f radius %.3f %s\n", arc->centre.x,
+                      arc->centre.y, arc->radius, rotationWord(arc->rotation));
+    } else if (section->sectionType == SECTION_SPIRAL) {
+        const TrackSpiral* const spiral = static_cast<const TrackSpiral*>(section);
+        std::snprintf(rest, left, " centre %.2f,%.2f radius %.3f turns %.3f %s\n",
+                      spiral->centre.x, spiral->centre.y, spiral->radius,
+                      spiral->numberOfTurns, rotationWord(spiral->rotation));
+    } else {
+        std::snprintf(rest, left, "\n");
+    }
+    return text;
+}
+
+// What the editor holds.
 std::string summary(EditorProbe* e)
 {
     std::string all;
@@ -73,13 +106,7 @@ std::string summary(EditorProbe* e)
                       t->red, t->green, t->blue);
         all += text;
         for (ListNode<TrackSection*>* s = t->sections.head; s; s = s->next) {
-            const TrackSection* const section = s->data;
-            std::snprintf(text, sizeof(text), "  %d %d,%d %d,%d\n", section->sectionType,
-                          static_cast<int>(section->startPosition.x),
-                          static_cast<int>(section->startPosition.y),
-                          static_cast<int>(section->endPosition.x),
-                          static_cast<int>(section->endPosition.y));
-            all += text;
+            all += sectionSummary(s->data);
         }
     }
     return all;
@@ -162,6 +189,17 @@ void drawSpiral(EditorTest*, EditorProbe* e)
     e->clickAt(points, 2);
 }
 
+// Ten pixels from its centre, the spiral ends between whole pixels, and its end rounded
+// down to them lies a turn further out.
+void drawSmallSpiral(EditorTest*, EditorProbe* e)
+{
+    e->addLine();
+    const Point points[] = {Point(100, 99), Point(160, 99)};
+    e->clickAt(points, 2);
+    e->addSpiral();
+    e->mouseDown(150, 100);
+}
+
 void drawRepeatedLines(EditorTest*, EditorProbe* e)
 {
     e->addLine();
@@ -237,7 +275,11 @@ TEST_F(EditorFileTest, RoundTripsWhatTheToolsAndHandlersMade)
          level(defaultCannon(), plainTrain(curveXml("arc", "20,100", "60,100", "40,100")
                                            + lineXml("60,100", "60,150")))},
         {"spiral", drawSpiral,
-         level(defaultCannon(), plainTrain(curveXml("spiral", "80,60", "80,115", "80,100")))},
+         level(defaultCannon(), plainTrain(curveXml("spiral", "80,60", "80,115.59", "80,100")))},
+        {"small spiral", drawSmallSpiral,
+         level(defaultCannon(), plainTrain(lineXml("100,99", "160,99")
+                                           + curveXml("spiral", "160,99", "146.10,100.39",
+                                                      "150,100")))},
         {"repeated lines", drawRepeatedLines,
          level(defaultCannon(), plainTrain(lineXml("10,20", "40,20") + lineXml("40,20", "40,60")
                                            + lineXml("40,60", "90,60")))},
@@ -505,10 +547,10 @@ TEST_F(EditorFileTest, ReadsOnlyWhatTheEditorHolds)
               "cannon 4 10.75 250 6 0 0 0\n"
               "train 10 3 1.00 0 0 rgb 1 1 1\n"
               "train 10 3 1.50 0 2 rgb 255 128 0\n"
-              "  0 1,2 3,4\n"
-              "  1 3,4 13,4\n"
+              "  0 1.00,2.00 3.00,4.00\n"
+              "  1 3.00,4.00 13.00,4.00 centre 8.00,4.00 radius 5.000 anticlockwise\n"
               "train 10 3 1.00 0 0 rgb 1 1 1\n"
-              "  0 0,0 9,9\n");
+              "  0 0.00,0.00 9.00,9.00\n");
     // The first train, without a track, is current with no section to show.
     EXPECT_EQ(editor->currentTrainIndex(), 0);
     EXPECT_FALSE(editor->currentSection.isValid());
@@ -611,4 +653,80 @@ TEST_F(EditorFileTest, ALevelSavedByTheEditorPlaysInTheGame)
     EXPECT_EQ(level->getState(), LEVEL_PLAYING);
     runFrames(30);
     EXPECT_EQ(level->getBulletCount(), 0);
+}
+
+namespace {
+
+// A line for each way a spiral read back differs from the one the editor held: its number
+// of turns by more than 1e-3 or its end by more than half a pixel.
+std::string spiralDrift(const char* reader, const TrackSpiral* held, const TrackSection* read)
+{
+    char text[256];
+    if (!read || read->sectionType != SECTION_SPIRAL) {
+        std::snprintf(text, sizeof(text), "%s: no spiral for the one from %.2f,%.2f\n", reader,
+                      held->startPosition.x, held->startPosition.y);
+        return text;
+    }
+    const TrackSpiral* const spiral = static_cast<const TrackSpiral*>(read);
+    const double endDrift = std::hypot(spiral->endPosition.x - held->endPosition.x,
+                                       spiral->endPosition.y - held->endPosition.y);
+    if (std::fabs(spiral->numberOfTurns - held->numberOfTurns) <= 1e-3 && endDrift <= 0.5) {
+        return "";
+    }
+    std::snprintf(text, sizeof(text),
+                  "%s: %s from %.2f,%.2f held %.3f turns to %.2f,%.2f, read %.3f to %.2f,%.2f\n",
+                  reader, rotationWord(held->rotation),
+                  held->startPosition.x, held->startPosition.y, held->numberOfTurns,
+                  held->endPosition.x, held->endPosition.y, spiral->numberOfTurns,
+                  spiral->endPosition.x, spiral->endPosition.y);
+    return text;
+}
+
+} // namespace
+
+// The spiral tool's 1.5 turns from every side of the centre, due right among them, at four
+// sizes and both rotations, one train for each size and rotation: what the editor held is
+// what the game and the editor read back from the file.
+TEST_F(EditorFileTest, SavedSpiralsKeepTheirTurnsAndEndsInBothReaders)
+{
+    const Point centre(160, 120);
+    const double distances[] = {10, 30, 60, 90};
+    const Rotation rotations[] = {ROTATION_CLOCKWISE, ROTATION_ANTICLOCKWISE};
+    bool firstTrain = true;
+    for (const double d : distances) {
+        for (const Rotation rotation : rotations) {
+            if (!firstTrain) {
+                editor->newTrack();
+            }
+            firstTrain = false;
+            for (int degrees = 0; degrees < 360; degrees += 5) {
+                const double a = degrees * M_PI / 180.0;
+                const Point start(static_cast<float>(centre.x + d * std::cos(a)),
+                                  static_cast<float>(centre.y - d * std::sin(a)));
+                editor->current()->sections.append(new TrackSpiral(start, centre, 1.5, rotation));
+            }
+        }
+    }
+    editor->saveLevel("spirals.xml");
+    ASSERT_STREQ(editor->statusLabel->getLabelText(), "Save Level to (spirals.xml)");
+    EditorProbe* const loaded = freshEditor();
+    loaded->loadLevel("spirals.xml");
+    Level game(surface);
+    game.load("", "spirals.xml");
+    ASSERT_EQ(loaded->trains.count, editor->trains.count);
+    ASSERT_EQ(game.getStationCount(), editor->trains.count);
+
+    std::string drifts;
+    for (int t = 0; t < editor->trains.count; t++) {
+        const List<TrackSection*>& played = game.getStation(t)->getTrack()->sections;
+        ListNode<TrackSection*>* inGame = played.head;
+        for (int s = 0; s < editor->trainAt(t)->sections.count; s++) {
+            const TrackSpiral* const held =
+                static_cast<const TrackSpiral*>(EditorProbe::sectionAt(editor->trainAt(t), s));
+            drifts += spiralDrift("game", held, inGame ? inGame->data : nullptr);
+            drifts += spiralDrift("editor", held, EditorProbe::sectionAt(loaded->trainAt(t), s));
+            inGame = inGame ? inGame->next : nullptr;
+        }
+    }
+    EXPECT_TRUE(drifts.empty()) << drifts;
 }

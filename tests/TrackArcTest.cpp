@@ -242,7 +242,7 @@ TEST(TrackArc, ReadsItsElementAndWritesItBack)
     const xmlNodePtr written = rootOf(out)->children;
     ASSERT_TRUE(LevelFile::isElement(written, "arc"));
     EXPECT_STREQ(LevelFile::AttributeText(written, "startpos").text(), "150,100");
-    EXPECT_STREQ(LevelFile::AttributeText(written, "endpos").text(), "100,50");
+    EXPECT_STREQ(LevelFile::AttributeText(written, "endpos").text(), "100,50.50");
     EXPECT_STREQ(LevelFile::AttributeText(written, "centre").text(), "100,100");
     EXPECT_STREQ(LevelFile::AttributeText(written, "rotation").text(), "anticlockwise");
     xmlFreeDoc(out);

@@ -168,7 +168,7 @@ TEST(TrackLine, SettersDeriveTheShapeAgainAndDropTheDrawing)
     EXPECT_DOUBLE_EQ(line.length, 6.0);
 }
 
-TEST(TrackLine, ReadsItsElementAndWritesWholeNumbers)
+TEST(TrackLine, ReadsItsElementAndWritesItBack)
 {
     const xmlDocPtr doc = parseXml("<track><line startpos=\"10.7,20.2\" endpos=\"100,20\"/>"
                                    "<line startpos=\"5\" endpos=\"3,4\"/></track>");
@@ -188,7 +188,7 @@ TEST(TrackLine, ReadsItsElementAndWritesWholeNumbers)
     line.save(out, rootOf(out));
     const xmlNodePtr written = rootOf(out)->children;
     ASSERT_TRUE(LevelFile::isElement(written, "line"));
-    EXPECT_STREQ(LevelFile::AttributeText(written, "startpos").text(), "10,20");
+    EXPECT_STREQ(LevelFile::AttributeText(written, "startpos").text(), "10.70,20.20");
     EXPECT_STREQ(LevelFile::AttributeText(written, "endpos").text(), "100,20");
     EXPECT_EQ(written->properties->next->next, nullptr); // nothing but the two points
     xmlFreeDoc(out);

@@ -249,7 +249,7 @@ TEST(TrackSpiral, ReadsItsElementKeepingTheEndAndWritesItBack)
     const xmlNodePtr written = rootOf(out)->children;
     ASSERT_TRUE(LevelFile::isElement(written, "spiral"));
     EXPECT_STREQ(LevelFile::AttributeText(written, "startpos").text(), "160,40");
-    EXPECT_STREQ(LevelFile::AttributeText(written, "endpos").text(), "160,97");
+    EXPECT_STREQ(LevelFile::AttributeText(written, "endpos").text(), "160,97.50");
     EXPECT_STREQ(LevelFile::AttributeText(written, "centre").text(), "160,120");
     EXPECT_STREQ(LevelFile::AttributeText(written, "rotation").text(), "anticlockwise");
     xmlFreeDoc(out);

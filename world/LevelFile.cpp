@@ -232,11 +232,29 @@ static int truncatedCoordinate(const float value)
     return static_cast<int>(value);
 }
 
+// A whole coordinate is written as it always was. A fraction is kept to two decimals: a
+// spiral's turns are derived again from its stored end, and a truncated end put a small
+// spiral a turn out; the next section starts on that end, so every section writes alike.
+static void formatCoordinate(const float value, char* text, const size_t size)
+{
+    const double hundredths = std::round(static_cast<double>(value) * 100.0);
+    if (!std::isfinite(value) || value == std::trunc(value)) {
+        std::snprintf(text, size, "%d", truncatedCoordinate(value));
+    } else if (std::fmod(hundredths, 100.0) == 0.0) {
+        std::snprintf(text, size, "%d", static_cast<int>(hundredths / 100.0));
+    } else {
+        std::snprintf(text, size, "%.2f", hundredths / 100.0);
+    }
+}
+
 bool writePoint(const xmlNodePtr node, const char* name, const Point value)
 {
-    char text[NUMBER_TEXT_SIZE];
-    std::snprintf(text, sizeof(text), "%d,%d", truncatedCoordinate(value.x),
-                  truncatedCoordinate(value.y));
+    char x[NUMBER_TEXT_SIZE];
+    char y[NUMBER_TEXT_SIZE];
+    formatCoordinate(value.x, x, sizeof(x));
+    formatCoordinate(value.y, y, sizeof(y));
+    char text[2 * NUMBER_TEXT_SIZE];
+    std::snprintf(text, sizeof(text), "%s,%s", x, y);
     return writeText(node, name, text);
 }
 

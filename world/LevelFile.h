@@ -35,7 +35,9 @@
 //
 // Writing (each returns false when the library could not add the attribute):
 //   writeText(node, name, text), writeInteger ("%d"), writeReal ("%.2f"),
-//   writePoint ("%d,%d", each coordinate truncated toward zero), writeColour
+//   writePoint ("x,y": a whole coordinate as "%d", a fraction as "%.2f", or as "%d" when it
+//   rounds to a whole one; NaN and coordinates beyond int are written as before, truncated
+//   and clamped), writeColour
 //   ("#%02X%02X%02X"), writeRotation ("clockwise", anything else "anticlockwise").
 //   Numbers are written in full whatever their size.
 //   newChild(parent, name) adds an empty child element; null when it cannot be made.
