@@ -9,6 +9,7 @@
 #include "frame/General.h"
 #include "frame/Theme.h"
 #include "tests/support/TestSupport.h"
+#include "world/FastestTime.h"
 
 // The shipped data as the game finds it: a working folder beside data/'s own folders.
 class ShippedData : public testing::Test {
@@ -82,6 +83,31 @@ TEST_F(ShippedData, EveryThemeGivesEveryGraphicFontAndSound)
     closedir(dir);
     EXPECT_GE(themes, 2);
     EXPECT_EQ(readFile("log.txt"), "");
+}
+
+// The fastest-times table draws in the menu font, whose ring makes it wider than a shadowed
+// font: the widest initials and every heading must still show whole in their columns.
+TEST_F(ShippedData, TheTablesWidestTextsFitTheirColumns)
+{
+    struct Fit {
+        FastestTime::Column column;
+        const char* text;
+    };
+    const Fit fits[] = {{FastestTime::COLUMN_NAME, "WWW"}, {FastestTime::COLUMN_NAME, "MMM"},
+                        {FastestTime::COLUMN_NAME, "Name"}, {FastestTime::COLUMN_GAME, "Game"},
+                        {FastestTime::COLUMN_LEVEL, "Lvl"}, {FastestTime::COLUMN_LEVEL, "99"},
+                        {FastestTime::COLUMN_TIME, "Time"}, {FastestTime::COLUMN_RANK, "10)"}};
+    for (const char* theme : {"default", "ember", "frost"}) {
+        Theme::Instance()->load("", theme);
+        for (const Fit& fit : fits) {
+            unsigned int w = 0;
+            unsigned int h = 0;
+            Theme::Instance()->textSize(FONT_MENU, &w, &h, "%s", fit.text);
+            const float room =
+                FastestTime::COLUMN_RIGHT[fit.column] - FastestTime::COLUMN_LEFT[fit.column];
+            EXPECT_LE(static_cast<float>(w), room) << theme << " " << fit.text;
+        }
+    }
 }
 
 struct PictureCase {

@@ -409,31 +409,42 @@ void FastestTime::gameColumnText(const char* game, char* out, const size_t outSi
     }
 }
 
+// The columns are wider than a shadowed font needs, so the ringed menu font's widest initials
+// ("WWW") and the headings show whole.
+const float FastestTime::COLUMN_LEFT[COLUMN_COUNT] = {8, 28, 72, 152, 180};
+const float FastestTime::COLUMN_RIGHT[COLUMN_COUNT] = {42, 70, 146, 178, 230};
+
+static void drawInColumn(SDL_Surface* target, const FastestTime::Column column, const float top,
+                         const float bottom, const char* text)
+{
+    Theme::Instance()->drawText(target, FONT_MENU,
+                                Rect(FastestTime::COLUMN_LEFT[column], top,
+                                     FastestTime::COLUMN_RIGHT[column], bottom),
+                                VALIGN_TOP, HALIGN_LEFT, "%s", text);
+}
+
 void FastestTime::drawRow(SDL_Surface* target, const int i)
 {
-    Theme* const theme = Theme::Instance();
     const float y = 50.0f + 10.0f * static_cast<float>(i);
     char game[GAME_TEXT_SIZE];
     gameColumnText(entries[i]->game, game, sizeof(game));
-    theme->drawText(target, FONT_MENU, Rect(8, y, 42, y + 20), VALIGN_TOP, HALIGN_LEFT, "%d)",
-                    i + 1);
-    theme->drawText(target, FONT_MENU, Rect(28, y, 62, y + 20), VALIGN_TOP, HALIGN_LEFT, "%s",
-                    entries[i]->name);
-    theme->drawText(target, FONT_MENU, Rect(72, y, 142, y + 20), VALIGN_TOP, HALIGN_LEFT, "%s",
-                    game);
-    theme->drawText(target, FONT_MENU, Rect(152, y, 170, y + 20), VALIGN_TOP, HALIGN_LEFT, "%d",
-                    entries[i]->level);
-    theme->drawText(target, FONT_MENU, Rect(180, y, 220, y + 20), VALIGN_TOP, HALIGN_LEFT, "%d",
-                    entries[i]->time);
+    char number[16];
+    std::snprintf(number, sizeof(number), "%d)", i + 1);
+    drawInColumn(target, COLUMN_RANK, y, y + 20, number);
+    drawInColumn(target, COLUMN_NAME, y, y + 20, entries[i]->name);
+    drawInColumn(target, COLUMN_GAME, y, y + 20, game);
+    std::snprintf(number, sizeof(number), "%d", entries[i]->level);
+    drawInColumn(target, COLUMN_LEVEL, y, y + 20, number);
+    std::snprintf(number, sizeof(number), "%d", entries[i]->time);
+    drawInColumn(target, COLUMN_TIME, y, y + 20, number);
 }
 
 void FastestTime::draw(SDL_Surface* target)
 {
-    Theme* const theme = Theme::Instance();
-    theme->drawText(target, FONT_MENU, Rect(28, 30, 62, 100), VALIGN_TOP, HALIGN_LEFT, "Name");
-    theme->drawText(target, FONT_MENU, Rect(72, 30, 142, 100), VALIGN_TOP, HALIGN_LEFT, "Game");
-    theme->drawText(target, FONT_MENU, Rect(152, 30, 170, 100), VALIGN_TOP, HALIGN_LEFT, "Lvl");
-    theme->drawText(target, FONT_MENU, Rect(180, 30, 220, 100), VALIGN_TOP, HALIGN_LEFT, "Time");
+    drawInColumn(target, COLUMN_NAME, 30, 100, "Name");
+    drawInColumn(target, COLUMN_GAME, 30, 100, "Game");
+    drawInColumn(target, COLUMN_LEVEL, 30, 100, "Lvl");
+    drawInColumn(target, COLUMN_TIME, 30, 100, "Time");
     for (int i = 0; i < count; i++) {
         drawRow(target, i);
     }

@@ -49,6 +49,13 @@ public:
     // outSize.
     static void gameColumnText(const char* game, char* out, size_t outSize);
 
+    // The table's columns, left to right: the rank, the initials, the game, the levels and
+    // the time, each as the left and right edge of its texts within the window.
+    enum Column { COLUMN_RANK, COLUMN_NAME, COLUMN_GAME, COLUMN_LEVEL, COLUMN_TIME };
+    static const int COLUMN_COUNT = 5;
+    static const float COLUMN_LEFT[COLUMN_COUNT];
+    static const float COLUMN_RIGHT[COLUMN_COUNT];
+
     static const int MAX_ENTRIES = 10;
     static const size_t GAME_TEXT_SIZE = 100;
     static const char* const FILE_NAME;
