@@ -1,23 +1,27 @@
 #include "frame/SafeFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
 #include "frame/Log.h"
 
-// The path with a suffix ending in the six characters mkstemp replaces; freed with free.
-static char* uniqueNameTemplate(const char* path, const char* suffix)
+const char* const SAFE_WRITE_SUFFIX = ".saving";
+
+// The path with the suffix after it; freed with free.
+static char* joinedName(const char* path, const char* suffix)
 {
-    const int length = std::snprintf(nullptr, 0, "%s%sXXXXXX", path, suffix);
+    const int length = std::snprintf(nullptr, 0, "%s%s", path, suffix);
     if (length < 0) {
         return nullptr;
     }
     char* const name = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
     if (name) {
-        std::snprintf(name, static_cast<size_t>(length) + 1, "%s%sXXXXXX", path, suffix);
+        std::snprintf(name, static_cast<size_t>(length) + 1, "%s%s", path, suffix);
     }
     return name;
 }
@@ -37,23 +41,31 @@ static bool writeAndClose(const int descriptor, const char* bytes, const size_t 
     return std::fclose(file) == 0 && written;
 }
 
+// The one temporary name of a file: whatever a save killed half-way left there is removed
+// before the next one starts, so leftovers never pile up. Removing takes a link away
+// without touching what it points to, and the new file is made exclusively without
+// following links, so nothing planted there is ever written through.
+static int openFreshTemporary(const char* temporary)
+{
+    if (unlink(temporary) != 0 && errno != ENOENT) {
+        return -1;
+    }
+    // Made with the mode any new file gets (through the umask).
+    return open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+}
+
 bool writeFileSafely(const char* path, const char* bytes, const size_t size,
                      const WrittenFileCheck check, void* context)
 {
-    char* const temporary = uniqueNameTemplate(path, ".");
+    char* const temporary = joinedName(path, SAFE_WRITE_SUFFIX);
     if (!temporary) {
         return false;
     }
-    const int descriptor = mkstemp(temporary);
+    const int descriptor = openFreshTemporary(temporary);
     if (descriptor < 0) {
         std::free(temporary);
         return false;
     }
-    // mkstemp makes the file private; the game's files get the modes any new file would.
-    // A folder that keeps no modes (FAT) refuses this, which costs nothing.
-    const mode_t mask = umask(0);
-    umask(mask);
-    fchmod(descriptor, 0666 & ~mask);
     bool written = writeAndClose(descriptor, bytes, size);
     written = written && (!check || check(temporary, context));
     written = written && std::rename(temporary, path) == 0;
@@ -89,7 +101,8 @@ bool pathTaken(const char* path)
 
 bool keepUnreadableFile(const char* path)
 {
-    char* const kept = uniqueNameTemplate(path, ".unreadable-");
+    // mkstemp replaces the six X with a name of its own.
+    char* const kept = joinedName(path, ".unreadable-XXXXXX");
     // The new name is made first, so no copy kept before is ever replaced.
     const int descriptor = kept ? mkstemp(kept) : -1;
     bool moved = false;

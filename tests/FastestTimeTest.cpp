@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/Log.h"
+#include "frame/SafeFile.h"
 #include "tests/support/TestSupport.h"
 #include "world/FastestTime.h"
 
@@ -240,12 +241,12 @@ TEST_F(FastestTimeTest, AnUnreadableTableIsKeptAsideAndANewOneStarts)
     }
 }
 
-// The temporary file is made new under a name of its own, so a link planted where the
-// table used to write is left alone, and so is what it points to.
+// A link planted at the table's temporary name is taken away, and what it points to is
+// left alone.
 TEST_F(FastestTimeTest, ALinkPlantedBesideTheTableIsNotFollowed)
 {
     tree.write("victim", "precious");
-    ASSERT_EQ(symlink("../victim", "quendrel.hsc.tmp"), 0);
+    ASSERT_EQ(symlink("../victim", (std::string("quendrel.hsc") + SAFE_WRITE_SUFFIX).c_str()), 0);
     FastestTime::Instance()->addHS("NEW", "g.gms", 1, 5);
     EXPECT_EQ(readFile(tree.path("victim")), "precious");
     EXPECT_EQ(std::system("xmllint --noout quendrel.hsc"), 0);
