@@ -31,11 +31,9 @@ void Options::forget()
     }
 }
 
-Options::Options()
-    : soundEnabled(true), musicVolume(64), effectVolume(64), credits(3), mouseEnabled(true),
-      mouseSensitivity(1), fireKey(120), swapKey(98), cannonLeftKey(276), cannonRightKey(275),
-      saveOnDestroy(true), fileLeftAsItIs(false)
+Options::Options() : saveOnDestroy(true), fileLeftAsItIs(false)
 {
+    setDefaults();
 }
 
 Options::~Options()
@@ -149,14 +147,14 @@ static void readInt(const xmlNodePtr node, const char* name, int& field)
     }
 }
 
-// The one element of that name under the root, or null with the option's warning.
-static xmlNodePtr findOptionElement(const xmlDocPtr doc, const xmlNodePtr root, const char* name)
+// The one element of that name under the root, or null with the option's warning. An
+// element given more than once is refused: the file is not one the game can take.
+static xmlNodePtr findOptionElement(const xmlDocPtr doc, const xmlNodePtr root, const char* name,
+                                    bool& refused)
 {
     const xmlXPathObjectPtr result = searchDocXpath(doc, root, name);
-    xmlNodePtr found = nullptr;
-    if (result && result->nodesetval && result->nodesetval->nodeNr == 1) {
-        found = result->nodesetval->nodeTab[0];
-    }
+    const int matches = result && result->nodesetval ? result->nodesetval->nodeNr : 0;
+    xmlNodePtr const found = matches == 1 ? result->nodesetval->nodeTab[0] : nullptr;
     if (result) {
         xmlXPathFreeObject(result);
     }
@@ -164,9 +162,65 @@ static xmlNodePtr findOptionElement(const xmlDocPtr doc, const xmlNodePtr root, 
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
                              "Options: failed to find the %s option\n", name);
     }
+    refused = refused || matches > 1;
     return found;
 }
 
+void Options::setDefaults()
+{
+    soundEnabled = true;
+    musicVolume = 64;
+    effectVolume = 64;
+    credits = 3;
+    mouseEnabled = true;
+    mouseSensitivity = 1;
+    fireKey = 120;
+    swapKey = 98;
+    cannonLeftKey = 276;
+    cannonRightKey = 275;
+}
+
+bool Options::readDocument(const xmlDocPtr doc)
+{
+    const xmlNodePtr root = xmlDocGetRootElement(doc);
+    if (!root) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Options load failed [Empty Document]");
+        return false;
+    }
+    if (!checkRootNode(doc, "options")) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "Options load failed [root node not options]");
+        return false;
+    }
+    bool refused = false;
+    xmlNodePtr node = findOptionElement(doc, root, "sound", refused);
+    if (node) {
+        readBool(node, "enabled", soundEnabled);
+        readByte(node, "musicvolume", musicVolume);
+        readByte(node, "effectvolume", effectVolume);
+    }
+    node = findOptionElement(doc, root, "game", refused);
+    if (node) {
+        readInt(node, "credits", credits);
+    }
+    node = findOptionElement(doc, root, "mouse", refused);
+    if (node) {
+        readBool(node, "enabled", mouseEnabled);
+        readInt(node, "sensitivity", mouseSensitivity);
+    }
+    node = findOptionElement(doc, root, "key", refused);
+    if (node) {
+        readInt(node, "fire", fireKey);
+        readInt(node, "swap", swapKey);
+        readInt(node, "left", cannonLeftKey);
+        readInt(node, "right", cannonRightKey);
+    }
+    return !refused;
+}
+
+// A missing element or attribute leaves its default. A file the game cannot take, whether
+// it does not parse, has another root or gives an element twice, is kept aside with its
+// bytes, and the game goes on with the defaults, which the next save writes.
 void Options::loadOptions()
 {
     // Anything under the name counts, a file that cannot be opened too: it is not read,
@@ -175,43 +229,14 @@ void Options::loadOptions()
         return;
     }
     const xmlDocPtr doc = loadXMLDocument(OPTIONS_FILE);
-    if (!doc) {
-        fileLeftAsItIs = !keepUnreadableFile(OPTIONS_FILE);
-        return;
-    }
-    const xmlNodePtr root = xmlDocGetRootElement(doc);
-    if (root && !checkRootNode(doc, "options")) {
-        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                             "Options load failed [root node not options]");
-    }
-    if (!root) {
-        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Options load failed [Empty Document]");
+    const bool taken = doc && readDocument(doc);
+    if (doc) {
         xmlFreeDoc(doc);
-        return;
     }
-    xmlNodePtr node = findOptionElement(doc, root, "sound");
-    if (node) {
-        readBool(node, "enabled", soundEnabled);
-        readByte(node, "musicvolume", musicVolume);
-        readByte(node, "effectvolume", effectVolume);
+    if (!taken) {
+        setDefaults();
+        fileLeftAsItIs = !keepUnreadableFile(OPTIONS_FILE);
     }
-    node = findOptionElement(doc, root, "game");
-    if (node) {
-        readInt(node, "credits", credits);
-    }
-    node = findOptionElement(doc, root, "mouse");
-    if (node) {
-        readBool(node, "enabled", mouseEnabled);
-        readInt(node, "sensitivity", mouseSensitivity);
-    }
-    node = findOptionElement(doc, root, "key");
-    if (node) {
-        readInt(node, "fire", fireKey);
-        readInt(node, "swap", swapKey);
-        readInt(node, "left", cannonLeftKey);
-        readInt(node, "right", cannonRightKey);
-    }
-    xmlFreeDoc(doc);
 }
 
 static void writeNumber(const xmlNodePtr node, const char* name, const long value)

@@ -1,6 +1,8 @@
 #ifndef QUENDREL_OPTIONS_H
 #define QUENDREL_OPTIONS_H
 
+#include <libxml/tree.h>
+
 // The player's settings, read from "configuration.xml" in the working folder on first use
 // and written back at once whenever a setting changes.
 class Options {
@@ -38,6 +40,10 @@ public:
 
 private:
     Options();
+    void setDefaults();
+    // Reads the settings the document gives; false, with the reason logged, when it is no
+    // options file the game can take.
+    bool readDocument(xmlDocPtr doc);
 
     static Options* _instance;
     bool soundEnabled;

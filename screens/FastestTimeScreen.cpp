@@ -15,6 +15,21 @@ FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target)
     addControl(FastestTime::Instance());
 }
 
+// The table leaves the controls before the window deletes them: it lives for the run.
+FastestTimeScreen::~FastestTimeScreen()
+{
+    DListIterator<IWidget*> it(&controls);
+    for (it.toFirst(); it.isValid();) {
+        FastestTime* const table = dynamic_cast<FastestTime*>(it.current());
+        if (table) {
+            controls.remove(it);
+            table->save();
+        } else {
+            it.next();
+        }
+    }
+}
+
 // Once only: a second key in the same frame would stack a second menu.
 void FastestTimeScreen::loadMenu()
 {

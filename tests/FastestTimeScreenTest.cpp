@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
+#include <vector>
 
 #include "frame/QuendrelWorld.h"
+#include "frame/SafeFile.h"
 #include "screens/FastestTimeScreen.h"
 #include "screens/MainMenu.h"
 #include "tests/ScreensFixture.h"
@@ -24,10 +29,13 @@ TEST_F(FastestTimeScreenTest, TheScreenAdoptsTheTableInsideItsMargins)
     EXPECT_EQ(shown->getHeight(), 160);
     EXPECT_EQ(shown->getControlCount(), 1);
     runFrames(1);
-    // Closing the screen saves the table and lets it go; the next use reads it back.
+    // Closing the screen saves the table and keeps it for the rest of the run: it is not
+    // read again.
+    std::remove("quendrel.hsc");
     winman->reset();
     EXPECT_NE(readFile("quendrel.hsc").find("name=\"ABC\" game=\"first.gms\""),
               std::string::npos);
+    std::remove("quendrel.hsc");
     EXPECT_EQ(FastestTime::Instance()->getCount(), 1);
 }
 
@@ -64,4 +72,49 @@ TEST_F(FastestTimeScreenTest, AnyKeyOrClickLeadsToANewMenuAndWritesTheTable)
                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<fastesttimes/>\n");
         winman->reset();
     }
+}
+
+// A table the game cannot take is kept aside when it is shown, and the screen shows an
+// empty table; the game goes on.
+TEST_F(FastestTimeScreenTest, ShowingADamagedTableKeepsItAsideAndShowsAnEmptyOne)
+{
+    const std::string damaged =
+        "<?xml version=\"1.0\"?>\n<fastesttimez><fastesttime name=\"OLD\" game=\"g.gms\" "
+        "level=\"3\" score=\"100\"/></fastesttimez>\n";
+    tree.write("work/quendrel.hsc", damaged);
+    winman->push(new MainMenu(screen));
+    runFrames(1);
+    EXPECT_TRUE(winman->keyPress(SDLK_h, KMOD_NONE, 0));
+    runFrames(1);
+    ASSERT_NE(dynamic_cast<FastestTimeScreen*>(winman->getTop()), nullptr);
+    EXPECT_EQ(FastestTime::Instance()->getCount(), 0);
+    const std::vector<std::string> kept = filesStartingWith("quendrel.hsc.unreadable");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), damaged);
+}
+
+// The table in memory is the table of the whole run: a result the card refused stays
+// when the screen that showed it closes, and the next save that succeeds writes it.
+TEST_F(FastestTimeScreenTest, AResultTheCardRefusedStaysForTheRunAndTheNextSaveWritesIt)
+{
+    FastestTime::Instance()->addHS("OLD", "g.gms", 1, 50);
+    const std::string before = readFile("quendrel.hsc");
+    const std::string blocker = std::string("quendrel.hsc") + SAFE_WRITE_SUFFIX;
+    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0); // no save can succeed, not even for root
+    FastestTime::Instance()->addHS("NEW", "g.gms", 2, 10);
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        winman->push(new FastestTimeScreen(screen));
+        runFrames(1);
+        winman->reset(); // the screen closes, and with it goes nothing of the table
+        ASSERT_EQ(FastestTime::Instance()->getCount(), 2);
+        EXPECT_STREQ(FastestTime::Instance()->getEntry(0)->name, "NEW");
+        EXPECT_EQ(readFile("quendrel.hsc"), before);
+    }
+    ASSERT_EQ(rmdir(blocker.c_str()), 0);
+    winman->push(new FastestTimeScreen(screen));
+    runFrames(1);
+    winman->reset();
+    EXPECT_NE(readFile("quendrel.hsc").find("name=\"NEW\""), std::string::npos);
+    EXPECT_NE(readFile("quendrel.hsc").find("name=\"OLD\""), std::string::npos);
 }

@@ -295,15 +295,20 @@ TEST_F(FastestTimeTest, EveryNameReadsBackAsItWasWritten)
     }
 }
 
-TEST_F(FastestTimeTest, AnUnreadableTableEndsTheProcessAndLeavesTheFileAsItWas)
+// A table the reader refuses (another root, a row without one of its attributes) is kept
+// aside as one that does not parse is, and the game goes on with an empty table: no row
+// read before the refused one stays, and none of the file is written over.
+TEST_F(FastestTimeTest, ATableTheReaderRefusesIsKeptAsideAndANewOneStarts)
 {
     struct Case {
-        const char* file;
+        std::string file;
         const char* message;
     };
     const Case cases[] = {
-        {"<scores/>", "checkRootNode failed [root node not fastesttimes]\n"
-                      "FastestTime load failed [root node not fastesttimes]"},
+        {"<?xml version=\"1.0\"?>\n<fastesttimez>\n  <fastesttime name=\"OLD\" game=\"g.gms\" "
+         "level=\"3\" score=\"100\"/>\n</fastesttimez>\n",
+         "checkRootNode failed [root node not fastesttimes]\n"
+         "FastestTime load failed [root node not fastesttimes]"},
         {"<fastesttimes><fastesttime name=\"A\" game=\"g\" level=\"1\" score=\"2\"/>"
          "<fastesttime game=\"g\" level=\"1\" score=\"2\"/></fastesttimes>",
          "FastestTime: Failed to load attribute name"},
@@ -319,10 +324,71 @@ TEST_F(FastestTimeTest, AnUnreadableTableEndsTheProcessAndLeavesTheFileAsItWas)
         SCOPED_TRACE(c.message);
         TempTree row;
         row.write("work/quendrel.hsc", c.file);
-        EXPECT_EXIT(FastestTime::Instance(), testing::ExitedWithCode(1), "");
-        EXPECT_EQ(readFile("log.txt"), std::string(c.message) + "\n");
-        EXPECT_EQ(readFile("quendrel.hsc"), c.file);
+        FastestTime::forget();
+        EXPECT_EQ(FastestTime::Instance()->getCount(), 0);
+        const std::vector<std::string> kept = filesStartingWith("quendrel.hsc.unreadable");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFile(kept[0]), c.file);
+        EXPECT_EQ(readFile("log.txt"), std::string(c.message) + "\nCould not read quendrel.hsc: "
+                                                                "kept it as " + kept[0] + "\n");
+        FastestTime::Instance()->addHS("NEW", "g.gms", 1, 5);
+        FastestTime::forget();
+        EXPECT_EQ(rowsOf(FastestTime::Instance()), "NEW:g.gms:1/5 ");
     }
+}
+
+// A row may hold names of ROW_TEXT_LIMIT bytes: a longer one in a file is refused (the
+// file is kept aside, as it would not read back once written with its hex beside it), and
+// the table cuts a longer one given to it, so what it writes always reads back. Hex in
+// either case reads as the same bytes.
+TEST_F(FastestTimeTest, ARowHoldsNamesUpToItsLimitAndWhatIsWrittenReadsBack)
+{
+    const size_t limit = FastestTime::ROW_TEXT_LIMIT;
+    const struct {
+        const char* name;
+        std::string file;
+        std::string expectedName; // empty: the file is kept aside
+    } cases[] = {
+        {"a name at the limit", tableFile({{std::string(limit, 'n'), "g.gms", 1, 2}}),
+         std::string(limit, 'n')},
+        {"a name past it", tableFile({{std::string(limit + 1, 'n'), "g.gms", 1, 2}}), ""},
+        {"a game past it", tableFile({{"AAA", std::string(limit + 1, 'g'), 1, 2}}), ""},
+        {"exact bytes past it",
+         "<fastesttimes><fastesttime name=\"A\" namebytes=\"" + std::string(2 * limit + 2, 'a')
+             + "\" game=\"g\" level=\"1\" score=\"2\"/></fastesttimes>",
+         ""},
+        {"upper-case hex",
+         "<fastesttimes><fastesttime name=\"x\" namebytes=\"C3A9fF\" game=\"g\" level=\"1\" "
+         "score=\"2\"/></fastesttimes>",
+         "\xC3\xA9\xFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree local;
+        local.write("work/quendrel.hsc", c.file);
+        FastestTime::forget();
+        const FastestTimeEntry* const row = FastestTime::Instance()->getEntry(0);
+        const std::vector<std::string> kept = filesStartingWith("quendrel.hsc.unreadable");
+        if (c.expectedName.empty()) {
+            EXPECT_EQ(row, nullptr);
+            EXPECT_EQ(kept.size(), 1u);
+            EXPECT_EQ(kept.empty() ? "" : readFile(kept[0]), c.file);
+        } else {
+            EXPECT_EQ(row ? hexOf(row->name) : "", hexOf(c.expectedName));
+            EXPECT_TRUE(kept.empty());
+        }
+    }
+
+    // The widest a written row gets: every byte becomes two in the text and two in hex.
+    FastestTime::forget();
+    std::remove("quendrel.hsc");
+    const std::string wide(3 * limit, '\xFF');
+    FastestTime::Instance()->addHS(wide.c_str(), wide.c_str(), 1, 2);
+    FastestTime::forget();
+    const FastestTimeEntry* const row = FastestTime::Instance()->getEntry(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(hexOf(row->name), hexOf(wide.substr(0, limit)));
+    EXPECT_EQ(hexOf(row->game), hexOf(wide.substr(0, limit)));
 }
 
 TEST_F(FastestTimeTest, TheGameColumnLeavesOutTheExtensionOfNamesLongerThanIt)

@@ -369,3 +369,26 @@ TEST_F(GameEndFlowTest, AFullTableOfBetterResultsLeadsToTheMenu)
     EXPECT_TRUE(menuAlone());
     EXPECT_EQ(readFile("quendrel.hsc"), table);
 }
+
+// A table the game cannot take does not end the game that won: it is kept aside when the
+// result is weighed, and the result opens a new table.
+TEST_F(GameEndFlowTest, ADamagedTableIsKeptAsideAndTheWinEntersANewOne)
+{
+    const std::string damaged =
+        "<?xml version=\"1.0\"?>\n<fastesttimes><fastesttime name=\"OLD\" game=\"g.gms\" "
+        "level=\"3\"/></fastesttimes>\n";
+    tree.write("work/quendrel.hsc", damaged);
+    winTheGame();
+    playTheSequence();
+    ASSERT_NE(dynamic_cast<FastestTimeText*>(winman->getTop()), nullptr);
+    const std::vector<std::string> kept = filesStartingWith("quendrel.hsc.unreadable");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), damaged);
+    screensfixture::pressAndRelease(Handheld::BUTTON_START);
+    clickAt(160, 141);
+    runFrames(1);
+    ASSERT_NE(dynamic_cast<FastestTimeScreen*>(winman->getTop()), nullptr);
+    EXPECT_EQ(FastestTime::Instance()->getCount(), 1);
+    EXPECT_NE(readFile("quendrel.hsc").find("name=\"AAA\" game=\"three.gms\""),
+              std::string::npos);
+}

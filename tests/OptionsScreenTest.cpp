@@ -3,6 +3,7 @@
 #include <SDL/SDL_mixer.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/GP2X.h"
 #include "frame/General.h"
@@ -282,4 +283,22 @@ TEST_F(OptionsScreenTest, TheMenusOKeyOpensThePanelAndOkUncoversTheMenu)
     pressAndRelease(Handheld::BUTTON_START);
     EXPECT_EQ(winman->getCount(), 1);
     EXPECT_EQ(winman->getTop(), menu);
+}
+
+// A settings file the game cannot take is kept aside, the panel shows the defaults, and the
+// first change writes them with it.
+TEST_F(OptionsScreenTest, ADamagedFileIsKeptAsideAndTheFirstChangeWritesTheDefaults)
+{
+    const std::string damaged = "<?xml version=\"1.0\"?>\n<settings><game credits=\"7\"/>"
+                                "<key fire=\"97\"/></settings>\n";
+    tree.write("work/configuration.xml", damaged);
+    Options::forget();
+    OptionsProbe* const panel = open();
+    EXPECT_STREQ(panel->credits()->getText(), "3");
+    EXPECT_TRUE(winman->mouseDown(SOUND_X, SOUND_Y));
+    const std::vector<std::string> kept = filesStartingWith("configuration.xml.unreadable");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), damaged);
+    EXPECT_NE(config().find("<sound enabled=\"0\""), std::string::npos);
+    EXPECT_NE(config().find("<key fire=\"120\""), std::string::npos);
 }

@@ -112,15 +112,12 @@ TEST_F(OptionsTest, BadAndMissingAttributes)
         {"missing music volume", "<options><sound enabled=\"0\" effectvolume=\"9\"/>"
                                  "<game/><mouse/><key/></options>",
          64, 9, false, 120, ""},
-        {"two key elements", "<options><sound/><game/><mouse/><key fire=\"1\"/><key/></options>",
-         64, 64, true, 120, "Options: failed to find the key option\n\n"},
+        {"no key element", "<options><sound/><game/><mouse/></options>", 64, 64, true, 120,
+         "Options: failed to find the key option\n\n"},
         {"low 8 bits and any non-zero is on",
          "<options><sound enabled=\"2\" musicvolume=\"300\" effectvolume=\"\"/><game/>"
          "<mouse/><key fire=\" 97x\"/></options>",
          44, 64, true, 97, ""},
-        {"another root is still read",
-         "<settings><sound musicvolume=\"5\"/><game/><mouse/><key/></settings>", 5, 64, true, 120,
-         "checkRootNode failed [root node not options]\nOptions load failed [root node not options]\n"},
     };
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -153,26 +150,47 @@ TEST_F(OptionsTest, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(readFile("log.txt"), "Problem saving options table [Failed to save file]\n");
 }
 
-// A file that does not read keeps its bytes beside it before the defaults are written.
-TEST_F(OptionsTest, AnUnreadableFileIsKeptAsideBeforeTheDefaultsAreWritten)
+// A file the game cannot take, whether it does not parse or holds what the reader refuses
+// (another root, an element twice), keeps its bytes beside it, and the game goes on with
+// the defaults, which the next save writes.
+TEST_F(OptionsTest, AFileTheGameCannotTakeIsKeptAsideBeforeTheDefaultsAreWritten)
 {
-    const std::string cases[] = {"<options", gzipped(DEFAULT_FILE)};
-    for (const std::string& file : cases) {
-        SCOPED_TRACE(file.size());
+    const struct {
+        const char* name;
+        std::string file;
+        const char* log;
+    } cases[] = {
+        {"not well-formed", "<options", "loadXMLDocument failed loading file configuration.xml\n"},
+        {"compressed", gzipped(DEFAULT_FILE),
+         "loadXMLDocument failed loading file configuration.xml\n"},
+        {"another root",
+         "<settings><sound musicvolume=\"5\"/><game credits=\"9\"/><mouse/><key/></settings>",
+         "checkRootNode failed [root node not options]\n"
+         "Options load failed [root node not options]\n"},
+        {"two key elements",
+         "<options><sound musicvolume=\"5\"/><game credits=\"9\"/><mouse/><key fire=\"1\"/>"
+         "<key/></options>",
+         "Options: failed to find the key option\n\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TempTree local;
-        local.write("work/configuration.xml", file);
+        local.write("work/configuration.xml", c.file);
         Options::forget();
         Options* const o = Options::Instance();
         EXPECT_EQ(o->getMusicVolume(), 64);
         EXPECT_EQ(o->getCredits(), 3);
-        o->setCredits(7);
+        EXPECT_EQ(o->getFireKey(), 120);
+        o->setEffectVolume(7);
         const std::vector<std::string> kept = filesStartingWith("configuration.xml.unreadable");
         ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(readFile(kept[0]), file);
-        EXPECT_NE(readFile("configuration.xml").find("credits=\"7\""), std::string::npos);
-        EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file configuration.xml\n"
-                                       "Could not read configuration.xml: kept it as "
-                                           + kept[0] + "\n");
+        EXPECT_EQ(readFile(kept[0]), c.file);
+        EXPECT_EQ(readFile("configuration.xml"),
+                  std::string(DEFAULT_FILE).replace(std::string(DEFAULT_FILE).find(
+                                                        "effectvolume=\"64\""),
+                                                    17, "effectvolume=\"7\""));
+        EXPECT_EQ(readFile("log.txt"), std::string(c.log) + "Could not read configuration.xml: "
+                                                            "kept it as " + kept[0] + "\n");
     }
 }
 

@@ -55,10 +55,7 @@ FastestTime::~FastestTime()
     if (saveOnDestroy) {
         save();
     }
-    for (int i = 0; i < count; i++) {
-        deleteEntry(i);
-    }
-    count = 0;
+    deleteAllEntries();
     if (_instance == this) {
         _instance = nullptr;
     }
@@ -131,6 +128,19 @@ void FastestTime::sort()
     }
 }
 
+// A copy of at most ROW_TEXT_LIMIT bytes, so every table written reads back. The game's
+// own names (initials, file names) are far shorter.
+static char* boundedCopy(const char* text)
+{
+    const size_t length = text ? strnlen(text, FastestTime::ROW_TEXT_LIMIT) : 0;
+    char* const copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy) {
+        std::memcpy(copy, text ? text : "", length);
+        copy[length] = '\0';
+    }
+    return copy;
+}
+
 bool FastestTime::insert(const char* name, const char* game, const int level, const int time)
 {
     if (count == MAX_ENTRIES) {
@@ -141,8 +151,8 @@ bool FastestTime::insert(const char* name, const char* game, const int level, co
         count--;
     }
     FastestTimeEntry* const entry = new FastestTimeEntry;
-    entry->name = duplicateString(name ? name : "");
-    entry->game = duplicateString(game ? game : "");
+    entry->name = boundedCopy(name);
+    entry->game = boundedCopy(game);
     entry->level = level;
     entry->time = time;
     entries[count] = entry;
@@ -158,15 +168,30 @@ void FastestTime::addHS(const char* name, const char* game, const int level, con
     }
 }
 
-// The attribute's text (freed with xmlFree); a missing or empty one ends the process.
+// The attribute's text (freed with xmlFree); null, with the reason logged, when it is
+// missing or empty.
 static xmlChar* requireAttribute(const xmlNodePtr node, const char* attribute)
 {
     xmlChar* const text = xmlGetProp(node, reinterpret_cast<const xmlChar*>(attribute));
     if (!text || text[0] == '\0') {
-        Log::Instance()->die(1, SEVERITY_ERROR, "FastestTime: Failed to load attribute %s",
-                             attribute);
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "FastestTime: Failed to load attribute %s", attribute);
+        xmlFree(text);
+        return nullptr;
     }
     return text;
+}
+
+// Whether a name of a row is short enough to be taken; logs the reason when it is not.
+static bool withinRowLimit(const char* text, const char* attribute)
+{
+    if (std::strlen(text) <= FastestTime::ROW_TEXT_LIMIT) {
+        return true;
+    }
+    Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                         "FastestTime: attribute %s holds more than %d bytes", attribute,
+                         static_cast<int>(FastestTime::ROW_TEXT_LIMIT));
+    return false;
 }
 
 static int readDecimal(const xmlChar* text)
@@ -181,6 +206,9 @@ static int hexDigit(const char c)
     }
     if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
     }
     return -1;
 }
@@ -217,46 +245,70 @@ static bool isRow(const xmlNodePtr node)
            && std::strcmp(reinterpret_cast<const char*>(node->name), "fastesttime") == 0;
 }
 
-// The rows are gathered in memory and the file is written once at the end, so a row that
-// cannot be read ends the process with the file still as it was.
+void FastestTime::deleteAllEntries()
+{
+    for (int i = 0; i < count; i++) {
+        deleteEntry(i);
+    }
+    count = 0;
+}
+
+bool FastestTime::readRows(const xmlDocPtr doc)
+{
+    if (!checkRootNode(doc, "fastesttimes")) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "FastestTime load failed [root node not fastesttimes]");
+        return false;
+    }
+    for (xmlNodePtr node = xmlDocGetRootElement(doc)->children; node; node = node->next) {
+        if (!isRow(node)) {
+            continue;
+        }
+        const char* const names[] = {"name", "game", "level", "score"};
+        xmlChar* values[4] = {nullptr, nullptr, nullptr, nullptr};
+        bool whole = true;
+        for (int i = 0; i < 4 && whole; i++) {
+            values[i] = requireAttribute(node, names[i]);
+            whole = values[i] != nullptr;
+        }
+        char* const exactName = whole ? exactBytes(node, NAME_BYTES) : nullptr;
+        char* const exactGame = whole ? exactBytes(node, GAME_BYTES) : nullptr;
+        const char* const name = exactName ? exactName : reinterpret_cast<const char*>(values[0]);
+        const char* const game = exactGame ? exactGame : reinterpret_cast<const char*>(values[1]);
+        whole = whole && withinRowLimit(name, "name") && withinRowLimit(game, "game");
+        if (whole) {
+            insert(name, game, readDecimal(values[2]), readDecimal(values[3]));
+        }
+        std::free(exactName);
+        std::free(exactGame);
+        for (xmlChar* const value : values) {
+            xmlFree(value);
+        }
+        if (!whole) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rows are gathered in memory and the file is written once at the end. A file the
+// table cannot take, whether it does not parse or holds what the reader refuses, is kept
+// aside and the table starts empty, so none of its rows is ever written over.
 void FastestTime::load()
 {
     const xmlDocPtr doc = loadXMLDocument(FILE_NAME);
-    if (!doc) {
-        // The table starts empty, and the rows it did not read are never written over.
+    const bool taken = doc && readRows(doc);
+    if (doc) {
+        xmlFreeDoc(doc);
+    }
+    if (!taken) {
+        deleteAllEntries();
         if (pathTaken(FILE_NAME)) {
             fileLeftAsItIs = !keepUnreadableFile(FILE_NAME);
         }
         return;
     }
-    if (!checkRootNode(doc, "fastesttimes")) {
-        Log::Instance()->die(1, SEVERITY_ERROR,
-                             "FastestTime load failed [root node not fastesttimes]");
-    }
-    int rowsRead = 0;
-    for (xmlNodePtr node = xmlDocGetRootElement(doc)->children; node; node = node->next) {
-        if (!isRow(node)) {
-            continue;
-        }
-        xmlChar* const name = requireAttribute(node, "name");
-        xmlChar* const game = requireAttribute(node, "game");
-        xmlChar* const level = requireAttribute(node, "level");
-        xmlChar* const score = requireAttribute(node, "score");
-        char* const exactName = exactBytes(node, NAME_BYTES);
-        char* const exactGame = exactBytes(node, GAME_BYTES);
-        insert(exactName ? exactName : reinterpret_cast<const char*>(name),
-               exactGame ? exactGame : reinterpret_cast<const char*>(game), readDecimal(level),
-               readDecimal(score));
-        std::free(exactName);
-        std::free(exactGame);
-        xmlFree(name);
-        xmlFree(game);
-        xmlFree(level);
-        xmlFree(score);
-        rowsRead++;
-    }
-    xmlFreeDoc(doc);
-    if (rowsRead > 0) {
+    if (count > 0) {
         save();
     }
 }

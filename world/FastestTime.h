@@ -2,6 +2,7 @@
 #define QUENDREL_FASTESTTIME_H
 
 #include <SDL/SDL.h>
+#include <libxml/tree.h>
 
 #include <cstddef>
 
@@ -18,8 +19,10 @@ struct FastestTimeEntry {
 
 // The ten best results of all games, kept in "quendrel.hsc" in the working folder. More
 // levels rank higher, then the shorter time; equal results keep the order they came in.
-// The fastest-times screen adopts the table as one of its controls, so closing that screen
-// saves and deletes it; the next Instance() reads the file again.
+// The table is read once and lives for the run, so a result the card refused stays in it
+// until a later save succeeds; the fastest-times screen shows it as one of its controls and
+// saves it when it closes. A file the table cannot take is kept aside and the table starts
+// empty.
 class FastestTime : public IWidget {
 public:
     static FastestTime* Instance();
@@ -58,6 +61,10 @@ public:
 
     static const int MAX_ENTRIES = 10;
     static const size_t GAME_TEXT_SIZE = 100;
+    // The longest initials or game name a row of the file may hold, in bytes: far beyond
+    // any file name or initials, and short enough that the table as written, with each
+    // name's bytes in hex beside it, always reads back.
+    static const size_t ROW_TEXT_LIMIT = 1024;
     static const char* const FILE_NAME;
 
 private:
@@ -71,6 +78,10 @@ private:
     bool insert(const char* name, const char* game, int level, int time);
     void deleteEntry(int i);
     void drawRow(SDL_Surface* target, int i);
+    // Reads every row of the document into the table; false, with the reason logged, when
+    // the document is no table the game can take.
+    bool readRows(xmlDocPtr doc);
+    void deleteAllEntries();
 
     static FastestTime* _instance;
     FastestTimeEntry* entries[MAX_ENTRIES];
