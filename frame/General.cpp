@@ -1,5 +1,9 @@
 #include "frame/General.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -13,7 +17,7 @@
 // for a file that grows while it is read, so a small file costs a small buffer.
 static char* readWholeFile(const char* path, size_t& size)
 {
-    FILE* const file = std::fopen(path, "rb");
+    FILE* const file = openRegularFile(path);
     if (!file) {
         return nullptr;
     }
@@ -124,14 +128,40 @@ bool mergeFilename(const char* folder, const char* file, char* out, const size_t
     return true;
 }
 
+// Opened without waiting, so a FIFO is answered at once.
 bool fileExist(const char* path)
 {
-    FILE* const file = std::fopen(path, "r");
-    if (!file) {
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
         return false;
     }
-    std::fclose(file);
+    close(descriptor);
     return true;
+}
+
+bool isRegularFile(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Opened without waiting and then checked, so whatever stands under the name when it is
+// opened is what is checked; reads then wait as for any file.
+FILE* openRegularFile(const char* path)
+{
+    const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat info;
+    const int flags = fcntl(descriptor, F_GETFL);
+    const bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0
+                         && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    FILE* const file = regular ? fdopen(descriptor, "rb") : nullptr;
+    if (!file) {
+        close(descriptor);
+    }
+    return file;
 }
 
 int stricmp(const char* a, const char* b)

@@ -7,6 +7,7 @@
 #include <libxml/xpath.h>
 
 #include <cstddef>
+#include <cstdio>
 
 #include "frame/Types.h"
 
@@ -24,6 +25,12 @@ xmlXPathObjectPtr searchDocXpath(xmlDocPtr doc, xmlNodePtr node, const char* exp
 // outSize bytes. A result that would not fit is refused: out becomes "" and the answer false.
 bool mergeFilename(const char* folder, const char* file, char* out, size_t outSize);
 bool fileExist(const char* path);
+// Whether the path names a regular file (a link is followed). Nothing else is opened for
+// reading: a FIFO would hold the game until someone wrote to it.
+bool isRegularFile(const char* path);
+// The file opened for reading in binary, or null when it cannot be opened or is no regular
+// file; the open itself never waits.
+FILE* openRegularFile(const char* path);
 int stricmp(const char* a, const char* b);
 int compareChars(const void* a, const void* b);
 

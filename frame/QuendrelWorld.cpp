@@ -59,7 +59,7 @@ static bool isUsableImage(const SDL_Surface* image)
 
 SDL_Surface* DisplayFormat_IMG_Load(const char* path)
 {
-    SDL_Surface* const loaded = IMG_Load(path);
+    SDL_Surface* const loaded = isRegularFile(path) ? IMG_Load(path) : nullptr;
     if (!loaded) {
         return nullptr;
     }

@@ -346,7 +346,7 @@ Mix_Chunk* Theme::getSound(const SndRes res)
                              static_cast<int>(res));
     }
     const char* const file = soundFiles[res];
-    SDL_RWops* const stream = SDL_RWFromFile(file, "rb");
+    SDL_RWops* const stream = isRegularFile(file) ? SDL_RWFromFile(file, "rb") : nullptr;
     Mix_Chunk* const chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (!chunk) {
         Log::Instance()->die(1, SEVERITY_FATAL,
@@ -440,7 +440,7 @@ void Theme::startMusic(const char* file)
         Mix_FreeMusic(music);
         music = nullptr;
     }
-    music = Mix_LoadMUS(file);
+    music = isRegularFile(file) ? Mix_LoadMUS(file) : nullptr;
     if (!music) {
         Log::Instance()->die(2, SEVERITY_FATAL, "Mix_LoadMUS: [FAILED LOAD %s] %s\n", file,
                              SDL_GetError());

@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "frame/General.h"
+#include "frame/Options.h"
+#include "frame/SafeFile.h"
 #include "tests/support/TestSupport.h"
 
 struct AngleCase {
@@ -168,4 +179,72 @@ TEST(General, XmlDocumentsAndXPath)
     EXPECT_EQ(loadXMLDocument("missing.xml"), nullptr);
     EXPECT_EQ(readFile("log.txt"), "checkRootNode failed [root node not level]\n"
                                    "loadXMLDocument failed loading file missing.xml\n");
+}
+
+// While it lives, a FIFO reader that waits for a writer longer than a few seconds is let go
+// (a writer opens and closes each FIFO, so the reader sees an empty file) and the wait is
+// noted: without it a reader that waits would hold the test binary for ever.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(std::vector<std::string> fifos)
+        : paths(std::move(fifos)), stop(false), fired(false), thread([this] { watch(); })
+    {
+    }
+    ~FifoWatchdog()
+    {
+        stop = true;
+        thread.join();
+    }
+    bool hadToRelease() const { return fired; }
+
+private:
+    void watch()
+    {
+        for (int i = 0; i < 300 && !stop; i++) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        while (!stop) {
+            for (const std::string& path : paths) {
+                const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0) {
+                    fired = true;
+                    close(writer);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    const std::vector<std::string> paths;
+    std::atomic<bool> stop;
+    std::atomic<bool> fired;
+    std::thread thread;
+};
+
+// A file that is no regular file (a FIFO left by anyone under a name the game reads) is
+// refused at once by every reader, never waited on: the XML reader with its own line, an
+// image as one that does not load, the options file kept aside.
+TEST(General, FilesThatAreNoRegularFilesAreRefusedWithoutWaiting)
+{
+    TempTree tree;
+    testScreen();
+    const std::vector<std::string> fifos = {"pipe.xml", "pipe.png", "configuration.xml"};
+    for (const std::string& name : fifos) {
+        ASSERT_EQ(mkfifo(name.c_str(), 0644), 0) << name;
+    }
+    {
+        const FifoWatchdog watchdog(fifos);
+        EXPECT_EQ(loadXMLDocument("pipe.xml"), nullptr);
+        EXPECT_TRUE(fileExist("pipe.xml"));
+        EXPECT_EQ(DisplayFormat_IMG_Load("pipe.png"), nullptr);
+        Options::forget();
+        EXPECT_EQ(Options::Instance()->getCredits(), 3);
+        Options::forget();
+        EXPECT_FALSE(watchdog.hadToRelease());
+    }
+    EXPECT_EQ(filesStartingWith("configuration.xml.unreadable").size(), 1u);
+    EXPECT_FALSE(pathTaken("configuration.xml"));
+    const std::string log = readFile("log.txt");
+    EXPECT_EQ(log.substr(0, log.find("Could not read")),
+              "loadXMLDocument failed loading file pipe.xml\n"
+              "loadXMLDocument failed loading file configuration.xml\n");
 }

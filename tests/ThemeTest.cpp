@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "frame/Font.h"
 #include "frame/General.h"
@@ -281,6 +286,16 @@ static std::string lineOf(std::string message)
     return message;
 }
 
+// Ends the process with status 99 after that long: a loader that waits on a FIFO for a
+// writer shows as the wrong status instead of holding the test for ever.
+static void endWaitingAfterSeconds(const int seconds)
+{
+    std::thread([seconds] {
+        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        _exit(99);
+    }).detach();
+}
+
 TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
 {
     const std::string longName(520, 'n');
@@ -359,6 +374,22 @@ TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
         {"<theme/>",
          [](const std::string&) { Theme::Instance()->playMusic("../snd/gone.ogg"); }, 2,
          "Mix_LoadMUS: [FAILED LOAD ../snd/gone.ogg] ", true},
+        // A FIFO is no file to load: refused at once with the loader's line, never waited on.
+        {"<theme><sounds><sound id=\"SND_BOMB\" src=\"pipe.wav\"/></sounds></theme>",
+         [](const std::string& t) {
+             mkfifo(("../themes/" + t + "/pipe.wav").c_str(), 0644);
+             endWaitingAfterSeconds(5);
+             load(t);
+             Theme::Instance()->getSound(SND_BOMB);
+         },
+         1, "Theme::getSound Mix_LoadWAV FAILED Loading (../themes/{T}/pipe.wav) Error ", true},
+        {"<theme/>",
+         [](const std::string&) {
+             mkfifo("../snd/pipe.ogg", 0644);
+             endWaitingAfterSeconds(5);
+             Theme::Instance()->playMusic("../snd/pipe.ogg");
+         },
+         2, "Mix_LoadMUS: [FAILED LOAD ../snd/pipe.ogg] ", true},
         // A path that cannot fit its buffer is refused, never cut short.
         {"<theme/>", [longName](const std::string&) { load(longName); }, 1,
          "Theme load failed loading file " + longName, false},
