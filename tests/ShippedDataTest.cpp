@@ -110,6 +110,37 @@ TEST_F(ShippedData, TheTablesWidestTextsFitTheirColumns)
     }
 }
 
+// The score font, which every text box and the strip under the game write in, has a ring that
+// makes it wider than a shadowed font: the longest texts they show must still show whole. The
+// font stops before a glyph that would pass the right edge, and a text's width counts one
+// blank column after its last glyph.
+TEST_F(ShippedData, TheScoreFontsLongestTextsFitTheirBoxes)
+{
+    struct Fit {
+        const char* text;
+        float left;
+        float right;
+    };
+    // A text box of x1..x2 writes from x1 + 2 to x2 - 4.
+    const auto box = [](const char* text, float x1, float x2) {
+        return Fit{text, x1 + 2, x2 - 4};
+    };
+    const Fit fits[] = {box("WWW", 55, 95),   box("MMM", 55, 95), box("9", 68, 82),
+                        box("320", 70, 98),   box("-99", 70, 98), box("9.99", 120, 155),
+                        box("1000", 120, 155), {"Time 999", 4, 60}, {"Sum 9999", 71, 130},
+                        {"Level 99", 194, 246}, {"Lives 99", 262, 314}, {"Infinite", 262, 314}};
+    for (const char* theme : {"default", "ember", "frost"}) {
+        Theme::Instance()->load("", theme);
+        // Written 2 below a 15-high box's top, and centred on the strip's row 233.
+        EXPECT_LE(Theme::Instance()->getFont(FONT_SCORE)->height(), 13) << theme;
+        for (const Fit& fit : fits) {
+            unsigned int w = 0;
+            Theme::Instance()->textSize(FONT_SCORE, &w, nullptr, "%s", fit.text);
+            EXPECT_LE(static_cast<float>(w) - 1, fit.right - fit.left) << theme << " " << fit.text;
+        }
+    }
+}
+
 struct PictureCase {
     const char* file;
     int width;
