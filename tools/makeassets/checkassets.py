@@ -6,7 +6,8 @@ non-blank columns, a column being blank when all its pixels have the 565
 value of the top-left pixel); no picture may hold a pixel that is 0 in 565
 (windows treat it as see-through); keyed pictures must not show their key
 colour where they should show; sizes must be those the screens use; the
-letters of the bubble font must stand out on every plain bubble; sounds
+letters of the bubble font must stand out on every plain bubble, and those
+of the text box font on every text box fill, whole beside the cursor; sounds
 must be 22050 Hz 16-bit WAV and music Ogg Vorbis.
 
 Run:  /usr/bin/python3 tools/makeassets/checkassets.py [data folder]
@@ -48,6 +49,11 @@ PLAIN_BUBBLES = ("GFX_BUBBLE_RED", "GFX_BUBBLE_ORANGE", "GFX_BUBBLE_GREEN",
 # The contrast asked of bold text: the edge of every letter against the bubble under it,
 # and the inside of the letter against its edge.
 LETTER_CONTRAST = 3.0
+# Every text box writes in this font on its fill: (8, 8, 8) with the focus and
+# (153, 153, 153) without for the initials and the credits, (51, 51, 51) in the editor
+# and the file box.
+TEXT_BOX_FONT = "FONT_SCORE"
+TEXT_BOX_FILLS = ((8, 8, 8), (153, 153, 153), (51, 51, 51))
 SND_NAMES = ("SND_FIREBULLET", "SND_CANNONMOVE", "SND_CANNONRELOAD", "SND_REMOVEDGROUP",
              "SND_GAMEOVER", "SND_GAMEWON", "SND_BOMB", "SND_COLOURBOMB", "SND_CLICK")
 
@@ -133,23 +139,47 @@ def letter_layers(img):
     return edge, shown - edge
 
 
-def check_letters(folder, named, errors):
-    """Letters stand out on every plain bubble: their edge contrasts with it, or (a dark
-    ring on a dark bubble) their inside does; and the inside contrasts with the edge."""
-    path = os.path.join(folder, named[LETTER_FONT])
+def check_contrast(path, grounds, errors):
+    """Letters stand out on every ground (a name and a colour): their edge contrasts with
+    it, or (a dark ring on a dark ground) their inside does; and the inside contrasts with
+    the edge."""
     edge, inside = letter_layers(Image.open(path).convert("RGB"))
-    for res in PLAIN_BUBBLES:
-        bubble = mean_colour(Image.open(os.path.join(folder, named[res])).convert("RGB"))
-        by_edge = min(contrast(c, bubble) for c in edge)
-        by_inside = min((contrast(c, bubble) for c in inside), default=0.0)
+    for name, ground in grounds:
+        by_edge = min(contrast(c, ground) for c in edge)
+        by_inside = min((contrast(c, ground) for c in inside), default=0.0)
         if max(by_edge, by_inside) < LETTER_CONTRAST:
             errors.append("%s: letters on %s contrast %.2f at the edge and %.2f inside, "
-                          "below %.1f" % (path, res, by_edge, by_inside, LETTER_CONTRAST))
+                          "below %.1f" % (path, name, by_edge, by_inside, LETTER_CONTRAST))
     if inside:
         worst = min(contrast(a, b) for a in inside for b in edge)
         if worst < LETTER_CONTRAST:
             errors.append("%s: the inside of the letters contrasts %.2f with their edge"
                           % (path, worst))
+
+
+def check_letters(folder, named, errors):
+    """The end-of-game bubbles' letters on every plain bubble."""
+    grounds = [(res, mean_colour(Image.open(os.path.join(folder, named[res])).convert("RGB")))
+               for res in PLAIN_BUBBLES]
+    check_contrast(os.path.join(folder, named[LETTER_FONT]), grounds, errors)
+
+
+def check_cursor_column(path, errors):
+    """The text box draws its cursor over the first column of the glyph under it: that
+    column must hold the letters' edge alone, none of their inside, so the letter under
+    the cursor stays whole."""
+    img = Image.open(path).convert("RGB")
+    edge, inside = letter_layers(img)
+    if not inside:
+        errors.append("%s: the letters have no inside within their edge, so the cursor "
+                      "covers part of them" % path)
+        return
+    px = img.load()
+    font = fonts.BitmapFont(img)
+    covered = [ch for ch, (gx, _) in zip(fonts.CHARACTERLIST, font.glyphs)
+               if any(px[gx, y] in inside for y in range(img.size[1]))]
+    if covered:
+        errors.append("%s: the cursor covers the inside of %s" % (path, "".join(covered)))
 
 
 def check_theme(folder, errors):
@@ -177,6 +207,11 @@ def check_theme(folder, errors):
                 errors.extend(fonts.check_image(img, os.path.join(folder, named[res])))
     if all(named.get(res) for res in PLAIN_BUBBLES + (LETTER_FONT,)):
         check_letters(folder, named, errors)
+    if named.get(TEXT_BOX_FONT):
+        path = os.path.join(folder, named[TEXT_BOX_FONT])
+        check_contrast(path, [("the text box fill %s" % (fill,), fill)
+                              for fill in TEXT_BOX_FILLS], errors)
+        check_cursor_column(path, errors)
     for res in SND_NAMES:
         if named.get(res):
             check_sound(os.path.join(folder, named[res]), errors)

@@ -37,7 +37,10 @@ def theme_fonts(large, text, score, menu, button, dialog):
                                               outline=NEAR_BLACK),
         "FONT_DEFAULT": fonts.FontStyle("DejaVuSans-Bold.ttf", 10, text, shadow=NEAR_BLACK),
         "FONT_DEFAULT_SMALL": fonts.FontStyle("DejaVuSans.ttf", 8, text, shadow=NEAR_BLACK),
-        "FONT_SCORE": fonts.FontStyle("DejaVuSans.ttf", 8, score, shadow=NEAR_BLACK),
+        # Also every text box's: a dark ring keeps the letters readable on the grey of a
+        # box without the focus as on the black of one with it, and the cursor, drawn over
+        # the first column of the glyph under it, covers only the ring.
+        "FONT_SCORE": fonts.FontStyle("DejaVuSans.ttf", 8, score, outline=NEAR_BLACK),
         # Also the letters of the end-of-game bubbles: a dark ring keeps them readable on
         # every bubble colour, the light ones included.
         "FONT_MENU": fonts.FontStyle("DejaVuSans-Bold.ttf", 9, menu, outline=NEAR_BLACK),

@@ -250,6 +250,13 @@ def options(look, bubbles, cannon):
     return img
 
 
+# Where the game writes the fastest-times table's rows in its window: the top of row i is
+# at FASTEST_FIRST_ROW + FASTEST_ROW_PITCH * i.
+FASTEST_FIRST_ROW = 50
+FASTEST_ROW_PITCH = 10
+FASTEST_ROWS = 10
+
+
 def fastest(look, bubbles):
     w, h = 240, 160
     img = paint.panel(w, h, look["dialog"][0], look["dialog"][1], look["dialog_light"],
@@ -261,16 +268,17 @@ def fastest(look, bubbles):
     for i, k in enumerate(("yellow", "orange", "blue")):
         paint.paste_keyed(img, bubbles[k], 196 + i * 13, 13)
     px = img.load()
-    # the heading band and the ten row stripes the game writes on
+    # The heading band (the game writes the heading at 30), and a stripe for each of the
+    # ten rows, every other one shaded. A stripe is its row's ten pixel rows from the top,
+    # which hold every glyph of the ringed menu font whole but for the descenders.
     for y in range(27, 42):
         for x in range(5, w - 5):
             px[x, y] = look["dialog_box"] if 28 <= y <= 40 else look["dialog_dark"]
-    for i in range(10):
-        y0 = 49 + 10 * i
-        for y in range(y0, y0 + 10):
+    for i in range(0, FASTEST_ROWS, 2):
+        y0 = FASTEST_FIRST_ROW + FASTEST_ROW_PITCH * i
+        for y in range(y0, y0 + FASTEST_ROW_PITCH):
             for x in range(5, w - 5):
-                if i % 2 == 0:
-                    px[x, y] = mix(px[x, y], look["dialog_box"], 0.55)
+                px[x, y] = mix(px[x, y], look["dialog_box"], 0.55)
     return img
 
 

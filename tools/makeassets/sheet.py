@@ -9,6 +9,7 @@ import math
 from PIL import Image, ImageDraw
 
 import fonts
+import pictures
 import pixels
 
 
@@ -231,21 +232,22 @@ def fastest_scene(default, fixed):
     win = Image.new("RGB", (240, 160), (0, 0, 0))
     pixels.blit_keyed(win, fixed["FastestTime.png"], 0, 0)
     font = fonts.BitmapFont(default["fonts"]["FONT_MENU"])
-    for (x1, x2, s) in ((28, 62, "Name"), (72, 142, "Game"), (152, 170, "Lvl"),
-                        (180, 220, "Time")):
+    # the game's columns: rank, name, game, levels, time
+    rank, name_col, game_col, lvl_col, time_col = ((8, 42), (28, 70), (72, 146), (152, 178),
+                                                   (180, 230))
+    for ((x1, x2), s) in ((name_col, "Name"), (game_col, "Game"), (lvl_col, "Lvl"),
+                          (time_col, "Time")):
         font.draw(win, (x1, 30, x2, 100), 0, 0, s)
     rows = [("WWW", "Classic", 12, 943), ("AJB", "Classic", 12, 1010),
             ("Q", "Spirals", 9, 611), ("MEG", "Easy Going", 8, 402),
             ("TOM", "Classic", 7, 388), ("ZED", "Spirals", 5, 301),
             ("KAT", "Easy Going", 4, 99), ("ANN", "Classic", 2, 87),
             ("BOB", "Spirals", 1, 45), ("ABC", "Classic", 1, 60)]
-    for i, (name, game, lvl, t) in enumerate(rows):
-        y = 50 + 10 * i
-        font.draw(win, (8, y, 42, y + 20), 0, 0, "%d)" % (i + 1))
-        font.draw(win, (28, y, 62, y + 20), 0, 0, name)
-        font.draw(win, (72, y, 142, y + 20), 0, 0, game)
-        font.draw(win, (152, y, 170, y + 20), 0, 0, "%d" % lvl)
-        font.draw(win, (180, y, 220, y + 20), 0, 0, "%d" % t)
+    for i, row in enumerate(rows):
+        y = pictures.FASTEST_FIRST_ROW + pictures.FASTEST_ROW_PITCH * i
+        texts = ("%d)" % (i + 1),) + row[:2] + ("%d" % row[2], "%d" % row[3])
+        for (x1, x2), s in zip((rank, name_col, game_col, lvl_col, time_col), texts):
+            font.draw(win, (x1, y, x2, y + 20), 0, 0, s)
     pixels.blit_keyed(img, win, 40, 40, key=(0, 0, 0))
     return img
 
