@@ -2,8 +2,9 @@
 # Checks that no include reaches a room above its own; sets the machine up, builds the game
 # twice (plain, and with AddressSanitizer and UndefinedBehaviorSanitizer), checks that the
 # shipped levels are what their generator makes, and runs every test in both builds (the
-# soak in the sanitizer build only, as a step of its own); last, as a step of its own,
-# replays the kept inputs of the fuzz targets and fuzzes each file reader briefly.
+# soak in the sanitizer build only, as a step of its own); then, as a step of its own,
+# replays the kept inputs of the fuzz targets and fuzzes each file reader briefly; last,
+# cross-builds for 32-bit ARM and runs the tests there under emulation (tools/test-arm.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 echo "== includes: each names its folder, none reaches upward"
@@ -33,3 +34,6 @@ echo "== soak: every shipped level in turn for 100,000 frames, in the sanitizer 
 
 echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 8 s"
 bash fuzz/run.sh --seconds 8
+
+echo "== ARM: the cross build's tests under qemu-user, all but those labelled forks"
+bash tools/test-arm.sh
