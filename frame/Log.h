@@ -28,7 +28,7 @@ public:
 
 private:
     Log();
-    void writeLine(Severity severity, const char* text);
+    bool writeLine(Severity severity, const char* text);
 
     static Log* _instance;
     LogLevel logLevel;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -52,6 +53,64 @@ TEST(Log, AnUnopenableLogFileSendsTheLineToStandardErrorAndTheNextLineTriesAgain
     Log::Instance()->log("back in the file");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(readFile("log.txt"), "kept\nback in the file\n");
+}
+
+// Catches the error stream in a pipe: a file size limit (the full card below) would cut the
+// file that the test framework catches it in as well.
+class ErrorStreamPipe {
+public:
+    ErrorStreamPipe()
+    {
+        std::fflush(stderr);
+        if (pipe(ends) != 0) {
+            std::abort();
+        }
+        saved = dup(2);
+        dup2(ends[1], 2);
+        close(ends[1]);
+    }
+    std::string take()
+    {
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        std::string caught;
+        char chunk[256];
+        ssize_t got;
+        while ((got = read(ends[0], chunk, sizeof(chunk))) > 0) {
+            caught.append(chunk, static_cast<size_t>(got));
+        }
+        close(ends[0]);
+        return caught;
+    }
+
+private:
+    int ends[2];
+    int saved;
+};
+
+// On a full card the line must still reach someone; a line cut short leaves no fragment for
+// the next line to run on from.
+TEST(Log, ALineTheCardCannotHoldWholeGoesToStandardError)
+{
+    TempTree tree;
+    {
+        ErrorStreamPipe errors;
+        const FileSizeLimit full(0);
+        Log::Instance()->log("Problem saving high score table [Failed to save file]");
+        EXPECT_EQ(errors.take(), "Problem saving high score table [Failed to save file]\n");
+    }
+    EXPECT_EQ(readFile("log.txt"), "");
+
+    Log::Instance()->log("fits");
+    {
+        ErrorStreamPipe errors;
+        const FileSizeLimit nearlyFull(8);
+        Log::Instance()->log("only three bytes of it fit");
+        EXPECT_EQ(errors.take(), "only three bytes of it fit\n");
+    }
+    Log::Instance()->log("room again");
+    EXPECT_EQ(readFile("log.txt"), "fits\nroom again\n");
 }
 
 // The file is opened without following a link: a line meant for a planted link goes to the
