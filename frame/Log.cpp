@@ -73,6 +73,19 @@ static bool appendLine(const int descriptor, const char* text)
     return false;
 }
 
+// The first line of a run starts a new file: the previous run's name goes and the file is
+// made afresh, so a hard link planted at the name keeps its bytes and a link planted there
+// goes with it. Later lines append without following a link, so the log writes over nothing
+// but itself. The file is closed after each line, so everything written survives a crash.
+static int openLogFile(const bool newRun)
+{
+    if (newRun) {
+        unlink(LOG_FILE_NAME);
+        return open(LOG_FILE_NAME, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    }
+    return open(LOG_FILE_NAME, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, 0666);
+}
+
 // Returns true when the line went to the error stream.
 bool Log::writeLine(const Severity severity, const char* text)
 {
@@ -86,14 +99,10 @@ bool Log::writeLine(const Severity severity, const char* text)
         return stream == stderr;
     }
     case LOG_FILE: {
-        // The first line of a run replaces the previous run's file; the file is closed
-        // after each line so that everything written survives a crash. A link planted under
-        // its name is not followed, so the log writes over nothing but itself. A line the
-        // file cannot take whole (a full card) goes to the error stream, as when the file
-        // cannot be opened.
-        const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | (firstTime ? O_TRUNC : O_APPEND);
+        // A line the file cannot take whole (a full card) goes to the error stream, as when
+        // the file cannot be opened.
+        const int descriptor = openLogFile(firstTime);
         firstTime = false;
-        const int descriptor = open(LOG_FILE_NAME, flags, 0666);
         if (descriptor < 0) {
             toErrorStream(text);
             return true;

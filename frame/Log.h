@@ -21,7 +21,7 @@ public:
     [[noreturn]] void die(int status, Severity severity, const char* format, ...)
         QUENDREL_PRINTF(4, 5);
 
-    // Starts a new run: the next line written truncates the log file again.
+    // Starts a new run: the next line written starts the log file anew.
     void restartRun();
 
     static const int BUFFER_SIZE = 1024;

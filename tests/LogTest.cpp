@@ -9,7 +9,7 @@
 #include "frame/Log.h"
 #include "tests/support/TestSupport.h"
 
-TEST(Log, TheFirstLineOfARunTruncatesAndLaterLinesAppend)
+TEST(Log, TheFirstLineOfARunReplacesTheFileAndLaterLinesAppend)
 {
     TempTree tree;
     tree.write("work/log.txt", "an old run\n");
@@ -46,7 +46,7 @@ TEST(Log, AnUnopenableLogFileSendsTheLineToStandardErrorAndTheNextLineTriesAgain
     Log::Instance()->log("goes to the error stream");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "goes to the error stream\n");
 
-    // The failed first open used up the truncation, so the retry appends.
+    // The failed first open used up the new start, so the retry appends.
     ASSERT_EQ(std::system(("rm -rf '" + tree.path("work/log.txt") + "'").c_str()), 0);
     tree.write("work/log.txt", "kept\n");
     testing::internal::CaptureStderr();
@@ -113,8 +113,20 @@ TEST(Log, ALineTheCardCannotHoldWholeGoesToStandardError)
     EXPECT_EQ(readFile("log.txt"), "fits\nroom again\n");
 }
 
-// The file is opened without following a link: a line meant for a planted link goes to the
-// error stream, and the file it points to stays as it was.
+// Each run's log is a new file: the old name goes first, so a hard link planted at it
+// keeps its bytes under its other name instead of being cut to nothing.
+TEST(Log, ARunStartsANewFileSoAHardLinkAtItsNameKeepsItsBytes)
+{
+    TempTree tree;
+    tree.write("victim", "precious");
+    ASSERT_EQ(link(tree.path("victim").c_str(), "log.txt"), 0);
+    Log::Instance()->log("a new run");
+    EXPECT_EQ(readFile(tree.path("victim")), "precious");
+    EXPECT_EQ(readFile("log.txt"), "a new run\n");
+}
+
+// No link is ever followed: one planted before the run goes with the old name, and one
+// planted during the run sends the lines to the error stream.
 TEST(Log, ALinkPlantedAtTheLogFileIsNotFollowed)
 {
     TempTree tree;
@@ -122,8 +134,15 @@ TEST(Log, ALinkPlantedAtTheLogFileIsNotFollowed)
     ASSERT_EQ(symlink("../victim", "log.txt"), 0);
     testing::internal::CaptureStderr();
     Log::Instance()->log("first");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile("log.txt"), "first\n");
+
+    ASSERT_EQ(unlink("log.txt"), 0);
+    ASSERT_EQ(symlink("../victim", "log.txt"), 0);
+    testing::internal::CaptureStderr();
     Log::Instance()->log("second");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "first\nsecond\n");
+    Log::Instance()->log("third");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "second\nthird\n");
     EXPECT_EQ(readFile(tree.path("victim")), "precious");
 }
 
