@@ -159,6 +159,10 @@ void Log::log(const char* format, ...)
 void quendrelFuzzDie(int status);
 #endif
 
+// The line that ends the process goes to the error stream as well as to the file, so
+// whoever started the game from a terminal reads why it ended; a line already there (the
+// file could not take it, or the log is the console) is not written twice. A fuzzer that
+// takes the death back gets no copy, so its output stays its own.
 void Log::die(const int status, const Severity severity, const char* format, ...)
 {
     char text[BUFFER_SIZE];
@@ -166,9 +170,13 @@ void Log::die(const int status, const Severity severity, const char* format, ...
     va_start(args, format);
     std::vsnprintf(text, sizeof(text), format, args);
     va_end(args);
-    log(SEVERITY_WARNING, severity, "%s", text);
+    const bool written = severity <= SEVERITY_WARNING;
+    const bool onErrorStream = written && writeLine(severity, text);
 #ifdef QUENDREL_FUZZING
     quendrelFuzzDie(status);
 #endif
+    if (written && !onErrorStream && logLevel == LOG_FILE) {
+        toErrorStream(text);
+    }
     std::exit(status);
 }

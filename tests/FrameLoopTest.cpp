@@ -10,11 +10,14 @@
 #include "tests/GameFixture.h"
 #include "tests/support/TestSupport.h"
 
-// Runs the game binary in the tree's working folder; returns its exit status.
-static int runGame(const std::string& environment, const std::string& timeout)
+// Runs the game binary in the tree's working folder; returns its exit status. Its error
+// stream goes to the file named, or nowhere.
+static int runGame(const std::string& environment, const std::string& timeout,
+                   const std::string& errors = "/dev/null")
 {
     const std::string command = "cd work && " + environment + " timeout --preserve-status -s INT "
-                                + timeout + " '" + QUENDREL_GAME_BINARY + "' >/dev/null 2>&1";
+                                + timeout + " '" + QUENDREL_GAME_BINARY + "' >/dev/null 2>'"
+                                + errors + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -42,6 +45,24 @@ TEST(FrameLoop, AMediaLayerThatWillNotStartEndsWithStatusOne)
     EXPECT_EQ(runGame("SDL_VIDEODRIVER=nosuchdriver SDL_AUDIODRIVER=dummy", "5"), 1);
     const std::string log = readFile("work/log.txt");
     EXPECT_EQ(log.rfind("Couldn't initialize SDL: ", 0), 0u) << log;
+    if (chdir(tree.work().c_str()) != 0) {
+        FAIL();
+    }
+}
+
+// On a machine without a sound device the game still ends with status 2, and whoever
+// started it from a terminal reads why there, not only in log.txt.
+TEST(FrameLoop, WithoutASoundDeviceTheTerminalSaysWhyTheGameEnded)
+{
+    TempTree tree;
+    if (chdir(tree.root().c_str()) != 0) {
+        FAIL();
+    }
+    EXPECT_EQ(runGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver", "5", "errors.txt"), 2);
+    const std::string line = "Mix_OpenAudio: [FAILED INITIALISE] No available audio device\n";
+    EXPECT_NE(readFile("work/errors.txt").find(line), std::string::npos)
+        << readFile("work/errors.txt");
+    EXPECT_EQ(readFile("work/log.txt"), line + "\n"); // the message ends in a line break
     if (chdir(tree.work().c_str()) != 0) {
         FAIL();
     }

@@ -152,6 +152,8 @@ struct DieCase {
     const char* written;
 };
 
+// Whoever started the game from a terminal reads why it ended: the line that ends the
+// process goes to the error stream as well as to the file.
 TEST(LogDeathTest, DieWritesFatalToInfoByTheLimitWarningAndExits)
 {
     const DieCase cases[] = {
@@ -162,7 +164,15 @@ TEST(LogDeathTest, DieWritesFatalToInfoByTheLimitWarningAndExits)
     for (const DieCase& c : cases) {
         TempTree tree;
         EXPECT_EXIT(Log::Instance()->die(c.status, c.severity, "fatal %d%s", 100, "%s"),
-                    testing::ExitedWithCode(c.status), "");
+                    testing::ExitedWithCode(c.status), testing::Eq(std::string(c.written)));
         EXPECT_EQ(readFile("log.txt"), c.written);
     }
+}
+
+TEST(LogDeathTest, AFatalLineThatMissesTheFileReachesTheErrorStreamOnce)
+{
+    TempTree tree;
+    tree.write("work/log.txt/blocker", "");
+    EXPECT_EXIT(Log::Instance()->die(2, SEVERITY_FATAL, "no audio device"),
+                testing::ExitedWithCode(2), testing::Eq(std::string("no audio device\n")));
 }
