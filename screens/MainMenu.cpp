@@ -73,6 +73,10 @@ void MainMenu::quit()
 
 void MainMenu::levelEditor()
 {
+    if (!levelEditorMaker) {
+        Log::Instance()->die(1, SEVERITY_FATAL,
+                             "MainMenu: no level editor was handed down (handDownScreens)");
+    }
     WindowManager::Instance()->clear();
     WindowManager::Instance()->push(levelEditorMaker(screenSurface));
 }

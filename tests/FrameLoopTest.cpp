@@ -68,6 +68,22 @@ TEST(FrameLoop, WithoutASoundDeviceTheTerminalSaysWhyTheGameEnded)
     }
 }
 
+// The frame cannot name its first screen; without the hand-down the start-up ends with a
+// line saying so instead of calling nothing.
+TEST(FrameLoopDeathTest, AStartWithoutAFirstScreenEndsWithStatusOne)
+{
+    TempTree tree;
+    tree.write("themes/default/theme.xml", "<theme/>"); // start-up loads the default theme
+    const std::string line = "Start-up: no first screen was handed down (handDownScreens)\n";
+    EXPECT_EXIT(
+        {
+            setFirstScreen(nullptr);
+            startUp();
+        },
+        testing::ExitedWithCode(1), testing::Eq(line));
+    EXPECT_EQ(readFile("log.txt"), line);
+}
+
 TEST(FrameLoop, FramesAreAtLeast33MillisecondsApart)
 {
     useRealClock();
