@@ -17,18 +17,19 @@ public:
     void log(Severity limit, Severity severity, const char* format, ...) QUENDREL_PRINTF(4, 5);
     // Short form: formatted into 1024 bytes and always written, at info.
     void log(const char* format, ...) QUENDREL_PRINTF(2, 3);
-    // Writes the message (under the limit warning) and ends the process with status.
+    // Writes the message (under the limit warning), to the error stream too, and ends the
+    // process with status.
     [[noreturn]] void die(int status, Severity severity, const char* format, ...)
         QUENDREL_PRINTF(4, 5);
 
-    // Starts a new run: the next line written truncates the log file again.
+    // Starts a new run: the next line written starts the log file anew.
     void restartRun();
 
     static const int BUFFER_SIZE = 1024;
 
 private:
     Log();
-    void writeLine(Severity severity, const char* text);
+    bool writeLine(Severity severity, const char* text);
 
     static Log* _instance;
     LogLevel logLevel;

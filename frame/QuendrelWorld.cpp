@@ -106,6 +106,10 @@ void setFirstScreen(const ScreenMaker maker)
 
 void startUp()
 {
+    if (!firstScreen) {
+        Log::Instance()->die(1, SEVERITY_FATAL,
+                             "Start-up: no first screen was handed down (handDownScreens)");
+    }
     startMediaLayer();
     Theme::Instance()->load("", "default");
     winman->push(firstScreen(screen));

@@ -9,7 +9,8 @@
 extern SDL_Surface* screen;
 extern WindowManager* winman;
 
-// The screen the start-up puts on the stack; it must be set before startUp.
+// The screen the start-up puts on the stack; it must be set before startUp, which ends the
+// process with status 1 otherwise.
 void setFirstScreen(ScreenMaker maker);
 // Runs the whole game: start-up, frames until a quit request, exit. Returns 0.
 int quendrelMain();

@@ -71,8 +71,17 @@ void MainMenu::quit()
     Log::Instance()->die(0, SEVERITY_INFO, "Quitting nicely");
 }
 
+// No button leads here, so the window's own guard on keys and clicks does not cover it: a
+// menu already handing over opens nothing more.
 void MainMenu::levelEditor()
 {
+    if (WindowManager::Instance()->isLeaving(this)) {
+        return;
+    }
+    if (!levelEditorMaker) {
+        Log::Instance()->die(1, SEVERITY_FATAL,
+                             "MainMenu: no level editor was handed down (handDownScreens)");
+    }
     WindowManager::Instance()->clear();
     WindowManager::Instance()->push(levelEditorMaker(screenSurface));
 }

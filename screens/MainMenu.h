@@ -23,7 +23,7 @@ public:
     // Replaces the stack by the level editor. No button leads here.
     void levelEditor();
     // How levelEditor builds the editor, which sits in the room above; it must be set
-    // before levelEditor is called.
+    // before levelEditor is called, which ends the process with status 1 otherwise.
     static void setLevelEditorMaker(ScreenMaker maker);
 
     static const char* const MUSIC_FILE;

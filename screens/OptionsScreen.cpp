@@ -239,6 +239,11 @@ bool OptionsScreen::keyPress(const SDLKey key, const SDLMod mod, const unsigned 
     if (captureStep == 0) {
         return Window::keyPress(key, mod, unicode);
     }
+    // Key code 0 (a desktop's media keys) is no key: stored, it would leave a play key that
+    // nothing presses, so capture waits for a key with a symbol.
+    if (key == SDLK_UNKNOWN) {
+        return true;
+    }
     storeCapturedKey(key);
     if (captureStep < 4) {
         captureStep++;

@@ -10,11 +10,14 @@
 #include "tests/GameFixture.h"
 #include "tests/support/TestSupport.h"
 
-// Runs the game binary in the tree's working folder; returns its exit status.
-static int runGame(const std::string& environment, const std::string& timeout)
+// Runs the game binary in the tree's working folder; returns its exit status. Its error
+// stream goes to the file named, or nowhere.
+static int runGame(const std::string& environment, const std::string& timeout,
+                   const std::string& errors = "/dev/null")
 {
     const std::string command = "cd work && " + environment + " timeout --preserve-status -s INT "
-                                + timeout + " '" + QUENDREL_GAME_BINARY + "' >/dev/null 2>&1";
+                                + timeout + " '" + QUENDREL_GAME_BINARY + "' >/dev/null 2>'"
+                                + errors + "'";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -45,6 +48,40 @@ TEST(FrameLoop, AMediaLayerThatWillNotStartEndsWithStatusOne)
     if (chdir(tree.work().c_str()) != 0) {
         FAIL();
     }
+}
+
+// On a machine without a sound device the game still ends with status 2, and whoever
+// started it from a terminal reads why there, not only in log.txt.
+TEST(FrameLoop, WithoutASoundDeviceTheTerminalSaysWhyTheGameEnded)
+{
+    TempTree tree;
+    if (chdir(tree.root().c_str()) != 0) {
+        FAIL();
+    }
+    EXPECT_EQ(runGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver", "5", "errors.txt"), 2);
+    const std::string line = "Mix_OpenAudio: [FAILED INITIALISE] No available audio device\n";
+    EXPECT_NE(readFile("work/errors.txt").find(line), std::string::npos)
+        << readFile("work/errors.txt");
+    EXPECT_EQ(readFile("work/log.txt"), line + "\n"); // the message ends in a line break
+    if (chdir(tree.work().c_str()) != 0) {
+        FAIL();
+    }
+}
+
+// The frame cannot name its first screen; without the hand-down the start-up ends with a
+// line saying so instead of calling nothing.
+TEST(FrameLoopDeathTest, AStartWithoutAFirstScreenEndsWithStatusOne)
+{
+    TempTree tree;
+    tree.write("themes/default/theme.xml", "<theme/>"); // start-up loads the default theme
+    const std::string line = "Start-up: no first screen was handed down (handDownScreens)\n";
+    EXPECT_EXIT(
+        {
+            setFirstScreen(nullptr);
+            startUp();
+        },
+        testing::ExitedWithCode(1), testing::Eq(line));
+    EXPECT_EQ(readFile("log.txt"), line);
 }
 
 TEST(FrameLoop, FramesAreAtLeast33MillisecondsApart)

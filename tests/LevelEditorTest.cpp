@@ -946,6 +946,20 @@ TEST_F(EditorTest, TheMenusEditorActionReplacesTheStackByTheEditor)
     EXPECT_STREQ(Theme::getPlayingFilename(), "");
 }
 
+// Like the menu's other ways out, the editor action hands over once a frame: a second call
+// before the clear takes effect stacks no second editor.
+TEST_F(EditorTest, TwoEditorActionsInOneFrameOpenOneEditor)
+{
+    winman->reset();
+    MainMenu* const menu = new MainMenu(surface);
+    winman->push(menu);
+    menu->levelEditor();
+    menu->levelEditor();
+    runFrames(1);
+    ASSERT_EQ(winman->getCount(), 1);
+    EXPECT_NE(dynamic_cast<LevelEditor*>(winman->getTop()), nullptr);
+}
+
 // A desktop's media keys arrive without a symbol, and none of the editor's buttons has an
 // access key: such a key must press none of them, Quit and the tools included.
 TEST_F(EditorTest, AKeyWithoutASymbolPressesNoToolButton)

@@ -2,13 +2,14 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "frame/Log.h"
 #include "tests/support/TestSupport.h"
 
-TEST(Log, TheFirstLineOfARunTruncatesAndLaterLinesAppend)
+TEST(Log, TheFirstLineOfARunReplacesTheFileAndLaterLinesAppend)
 {
     TempTree tree;
     tree.write("work/log.txt", "an old run\n");
@@ -45,7 +46,7 @@ TEST(Log, AnUnopenableLogFileSendsTheLineToStandardErrorAndTheNextLineTriesAgain
     Log::Instance()->log("goes to the error stream");
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "goes to the error stream\n");
 
-    // The failed first open used up the truncation, so the retry appends.
+    // The failed first open used up the new start, so the retry appends.
     ASSERT_EQ(std::system(("rm -rf '" + tree.path("work/log.txt") + "'").c_str()), 0);
     tree.write("work/log.txt", "kept\n");
     testing::internal::CaptureStderr();
@@ -54,8 +55,78 @@ TEST(Log, AnUnopenableLogFileSendsTheLineToStandardErrorAndTheNextLineTriesAgain
     EXPECT_EQ(readFile("log.txt"), "kept\nback in the file\n");
 }
 
-// The file is opened without following a link: a line meant for a planted link goes to the
-// error stream, and the file it points to stays as it was.
+// Catches the error stream in a pipe: a file size limit (the full card below) would cut the
+// file that the test framework catches it in as well.
+class ErrorStreamPipe {
+public:
+    ErrorStreamPipe()
+    {
+        std::fflush(stderr);
+        if (pipe(ends) != 0) {
+            std::abort();
+        }
+        saved = dup(2);
+        dup2(ends[1], 2);
+        close(ends[1]);
+    }
+    std::string take()
+    {
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+        std::string caught;
+        char chunk[256];
+        ssize_t got;
+        while ((got = read(ends[0], chunk, sizeof(chunk))) > 0) {
+            caught.append(chunk, static_cast<size_t>(got));
+        }
+        close(ends[0]);
+        return caught;
+    }
+
+private:
+    int ends[2];
+    int saved;
+};
+
+// On a full card the line must still reach someone; a line cut short leaves no fragment for
+// the next line to run on from.
+TEST(Log, ALineTheCardCannotHoldWholeGoesToStandardError)
+{
+    TempTree tree;
+    {
+        ErrorStreamPipe errors;
+        const FileSizeLimit full(0);
+        Log::Instance()->log("Problem saving high score table [Failed to save file]");
+        EXPECT_EQ(errors.take(), "Problem saving high score table [Failed to save file]\n");
+    }
+    EXPECT_EQ(readFile("log.txt"), "");
+
+    Log::Instance()->log("fits");
+    {
+        ErrorStreamPipe errors;
+        const FileSizeLimit nearlyFull(8);
+        Log::Instance()->log("only three bytes of it fit");
+        EXPECT_EQ(errors.take(), "only three bytes of it fit\n");
+    }
+    Log::Instance()->log("room again");
+    EXPECT_EQ(readFile("log.txt"), "fits\nroom again\n");
+}
+
+// Each run's log is a new file: the old name goes first, so a hard link planted at it
+// keeps its bytes under its other name instead of being cut to nothing.
+TEST(Log, ARunStartsANewFileSoAHardLinkAtItsNameKeepsItsBytes)
+{
+    TempTree tree;
+    tree.write("victim", "precious");
+    ASSERT_EQ(link(tree.path("victim").c_str(), "log.txt"), 0);
+    Log::Instance()->log("a new run");
+    EXPECT_EQ(readFile(tree.path("victim")), "precious");
+    EXPECT_EQ(readFile("log.txt"), "a new run\n");
+}
+
+// No link is ever followed: one planted before the run goes with the old name, and one
+// planted during the run sends the lines to the error stream.
 TEST(Log, ALinkPlantedAtTheLogFileIsNotFollowed)
 {
     TempTree tree;
@@ -63,8 +134,15 @@ TEST(Log, ALinkPlantedAtTheLogFileIsNotFollowed)
     ASSERT_EQ(symlink("../victim", "log.txt"), 0);
     testing::internal::CaptureStderr();
     Log::Instance()->log("first");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFile("log.txt"), "first\n");
+
+    ASSERT_EQ(unlink("log.txt"), 0);
+    ASSERT_EQ(symlink("../victim", "log.txt"), 0);
+    testing::internal::CaptureStderr();
     Log::Instance()->log("second");
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "first\nsecond\n");
+    Log::Instance()->log("third");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "second\nthird\n");
     EXPECT_EQ(readFile(tree.path("victim")), "precious");
 }
 
@@ -74,6 +152,8 @@ struct DieCase {
     const char* written;
 };
 
+// Whoever started the game from a terminal reads why it ended: the line that ends the
+// process goes to the error stream as well as to the file.
 TEST(LogDeathTest, DieWritesFatalToInfoByTheLimitWarningAndExits)
 {
     const DieCase cases[] = {
@@ -84,7 +164,15 @@ TEST(LogDeathTest, DieWritesFatalToInfoByTheLimitWarningAndExits)
     for (const DieCase& c : cases) {
         TempTree tree;
         EXPECT_EXIT(Log::Instance()->die(c.status, c.severity, "fatal %d%s", 100, "%s"),
-                    testing::ExitedWithCode(c.status), "");
+                    testing::ExitedWithCode(c.status), testing::Eq(std::string(c.written)));
         EXPECT_EQ(readFile("log.txt"), c.written);
     }
+}
+
+TEST(LogDeathTest, AFatalLineThatMissesTheFileReachesTheErrorStreamOnce)
+{
+    TempTree tree;
+    tree.write("work/log.txt/blocker", "");
+    EXPECT_EXIT(Log::Instance()->die(2, SEVERITY_FATAL, "no audio device"),
+                testing::ExitedWithCode(2), testing::Eq(std::string("no audio device\n")));
 }

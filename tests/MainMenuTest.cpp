@@ -157,6 +157,22 @@ TEST_F(MainMenuTest, AKeyOfNoButtonIsHandledAndDoesNothing)
     EXPECT_EQ(winman->getTop(), menu);
 }
 
+// The editor sits in the room above the menu; without the hand-down the menu's editor
+// action ends the game with a line saying so instead of calling nothing.
+TEST_F(MainMenuTest, TheEditorActionWithoutTheEditorHandedDownEndsWithStatusOne)
+{
+    MainMenu* const menu = new MainMenu(screen);
+    winman->push(menu);
+    const std::string line = "MainMenu: no level editor was handed down (handDownScreens)\n";
+    EXPECT_EXIT(
+        {
+            MainMenu::setLevelEditorMaker(nullptr);
+            menu->levelEditor();
+        },
+        testing::ExitedWithCode(1), testing::Eq(line));
+    EXPECT_EQ(readFile("log.txt"), line);
+}
+
 TEST_F(MainMenuTest, QuitEndsTheProcessWithStatusZeroAndWritesNothing)
 {
     winman->push(new MainMenu(screen));

@@ -239,6 +239,36 @@ TEST_F(OptionsScreenTest, ACapturedEscapeIsStoredAndThePanelStaysOpen)
     EXPECT_EQ(winman->getCount(), 1);
 }
 
+// A desktop's media keys arrive as key code 0, which is no key: capture waits through them
+// for a key with a symbol, so no play key is ever stored (and saved) as 0.
+TEST_F(OptionsScreenTest, CaptureWaitsThroughKeysWithoutASymbol)
+{
+    OptionsProbe* const panel = open();
+    winman->mouseDown(KEYS_X, KEYS_Y);
+    int (Options::*const stored[])() const = {&Options::getFireKey, &Options::getSwapKey,
+                                              &Options::getCannonLeftKey,
+                                              &Options::getCannonRightKey};
+    const SDLKey taken[] = {SDLK_z, SDLK_c, SDLK_q, SDLK_w};
+    for (int step = 1; step <= 4; step++) {
+        SCOPED_TRACE("capture step " + std::to_string(step));
+        const int kept = (Options::Instance()->*stored[step - 1])();
+        const std::string name = panel->keyName(step - 1);
+        const std::string saved = config();
+        gamefixture::queueKeyRelease(SDLK_UNKNOWN);
+        runFrames(1);
+        EXPECT_EQ(panel->getCaptureStep(), step);
+        EXPECT_NE(panel->getPrompt(), nullptr);
+        EXPECT_EQ((Options::Instance()->*stored[step - 1])(), kept);
+        EXPECT_EQ(panel->keyName(step - 1), name);
+        EXPECT_EQ(config(), saved);
+        gamefixture::queueKeyRelease(taken[step - 1]);
+        runFrames(1);
+    }
+    EXPECT_EQ(panel->getCaptureStep(), 0);
+    EXPECT_NE(config().find("<key fire=\"122\" swap=\"99\" left=\"113\" right=\"119\"/>"),
+              std::string::npos);
+}
+
 TEST_F(OptionsScreenTest, KeysAgainRestartsTheCaptureAndOkCanCloseItMidway)
 {
     OptionsProbe* const panel = open();

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian machine lacks to build, play and test the game, then builds
 # it into build/ (and, with --sanitize, a second build with AddressSanitizer and
-# UndefinedBehaviorSanitizer into build-asan/).
+# UndefinedBehaviorSanitizer into build-asan/). With --game, only what building and running
+# the game needs is installed and only the game is built (what tools/play.sh asks for).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
-          libsdl-mixer1.2-dev libxml2-dev libxml2-utils libgtest-dev googletest
-          libbenchmark-dev imagemagick xvfb xdotool vorbis-tools clang libclang-rt-14-dev
-          valgrind python3-pil fonts-dejavu-core)
+mode="${1:-}"
+
+GAME_PACKAGES=(build-essential cmake pkg-config libsdl1.2-dev libsdl-image1.2-dev
+               libsdl-mixer1.2-dev libxml2-dev)
+# The tests, the benchmarks, the fuzz targets, the headless runs and the asset generator.
+TEST_PACKAGES=(libxml2-utils libgtest-dev googletest libbenchmark-dev imagemagick xvfb
+               xdotool vorbis-tools clang libclang-rt-14-dev valgrind python3-pil
+               fonts-dejavu-core)
+
+PACKAGES=("${GAME_PACKAGES[@]}")
+[ "$mode" = "--game" ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,9 +30,20 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 jobs=$(nproc)
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$jobs"
-if [ "${1:-}" = "--sanitize" ]; then
+if [ "$mode" = "--game" ]; then
+    # A build/ already set up with the tests keeps them; a fresh one leaves them out, since
+    # their packages were not installed.
+    if [ -f build/CMakeCache.txt ]; then
+        cmake -S . -B build >/dev/null
+    else
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=OFF >/dev/null
+    fi
+    cmake --build build -j"$jobs" --target quendrel
+else
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=ON >/dev/null
+    cmake --build build -j"$jobs"
+fi
+if [ "$mode" = "--sanitize" ]; then
     cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON >/dev/null
     cmake --build build-asan -j"$jobs"
 fi
