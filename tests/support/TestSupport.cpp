@@ -122,7 +122,7 @@ void resetGameState()
 void restoreStartingState()
 {
     const TempTree scratch;
-    // The stack first: the fastest-times screen owns the table while it is open.
+    // The stack first: the fastest-times screen holds the table while it is open.
     winman->reset();
     FastestTime::forget();
     Theme* const theme = Theme::Instance();
