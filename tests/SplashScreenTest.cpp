@@ -37,6 +37,16 @@ TEST_F(SplashScreenTest, TheFirstKeyOrClickAnywhereGivesWayToTheMenu)
              Handheld::pressButton(Handheld::BUTTON_START);
              Handheld::releaseButton(Handheld::BUTTON_START);
          }},
+        // The splash screen stays on the stack until the next frame and still takes input:
+        // whatever comes second in the frame of the first must not stack a second menu.
+        {"a key, then a click in the same frame", [] {
+             queueKey(SDLK_z);
+             queueClick(319, 239);
+         }},
+        {"a click, then a key in the same frame", [] {
+             queueClick(319, 239);
+             queueKey(SDLK_z);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,6 +26,8 @@ diff -r "$made/levels" data/levels
 
 echo "== plain build"
 (cd build && ctest --output-on-failure -j"$jobs")
+echo "== plain build, every test in one process: none may lean on what an earlier one left"
+(cd build && ./quendrel_tests --gtest_brief=1)
 echo "== sanitizer build"
 (cd build-asan && ctest --output-on-failure -j"$jobs" -LE soak)
 

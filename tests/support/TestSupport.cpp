@@ -17,6 +17,8 @@
 #include "frame/Log.h"
 #include "frame/Options.h"
 #include "frame/QuendrelWorld.h"
+#include "frame/Theme.h"
+#include "world/FastestTime.h"
 
 void makeFolders(const std::string& path)
 {
@@ -115,6 +117,22 @@ void resetGameState()
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
     }
+}
+
+void restoreStartingState()
+{
+    const TempTree scratch;
+    // The stack first: the fastest-times screen holds the table while it is open.
+    winman->reset();
+    FastestTime::forget();
+    Theme* const theme = Theme::Instance();
+    theme->stopMusic();
+    scratch.write("themes/between-tests/theme.xml", "<theme/>");
+    theme->load("", "between-tests");
+    theme->initialise(nullptr);
+    resetGameState();
+    useRealClock();
+    Log::Instance()->setLogLevel(LOG_FILE);
 }
 
 std::string readFile(const std::string& path)

@@ -30,6 +30,12 @@ private:
 SDL_Surface* testScreen();
 // Puts the singletons and the frame loop back to how a run starts.
 void resetGameState();
+// Everything resetGameState does and the rest a test may leave behind: no theme (a blank
+// one of a name no test uses, so the next load of any name reads its file again), no
+// music, no drawing target, no table of fastest times, the log at its file and the real
+// clock. Whatever is deleted on the way writes into a scratch tree of its own. Runs after
+// every test (tests/support/TestMain.cpp).
+void restoreStartingState();
 std::string readFile(const std::string& path);
 // Makes the folder and every folder above it that is missing.
 void makeFolders(const std::string& path);
