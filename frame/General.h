@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <libxml/xpath.h>
+#include <sys/types.h>
 
 #include <cstddef>
 #include <cstdio>
@@ -24,6 +25,10 @@ xmlXPathObjectPtr searchDocXpath(xmlDocPtr doc, xmlNodePtr node, const char* exp
 // Appends file to folder (which carries its own trailing separator) into out, which holds
 // outSize bytes. A result that would not fit is refused: out becomes "" and the answer false.
 bool mergeFilename(const char* folder, const char* file, char* out, size_t outSize);
+// The build defines _FILE_OFFSET_BITS=64: with 32-bit offsets readdir fails (EOVERFLOW)
+// wherever a folder's entries need 64-bit offsets or inode numbers, and the game chooser and
+// the file box list nothing.
+static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
 bool fileExist(const char* path);
 // Whether the path names a regular file (a link is followed). Nothing else is opened for
 // reading: a FIFO would hold the game until someone wrote to it.

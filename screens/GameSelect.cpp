@@ -1,7 +1,6 @@
 #include "screens/GameSelect.h"
 
 #include <dirent.h>
-#include <sys/types.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -15,11 +14,6 @@
 #include "widgets/Callback.h"
 #include "widgets/Label.h"
 #include "widgets/ListBox.h"
-
-// The build defines _FILE_OFFSET_BITS=64: with 32-bit offsets readdir fails (EOVERFLOW)
-// wherever a folder's entries need 64-bit offsets or inode numbers, and the folder reads as
-// empty.
-static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
 
 const char* const GameSelect::LEVELS_FOLDER = "../levels/";
 

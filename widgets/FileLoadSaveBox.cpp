@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <sys/types.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,11 +15,6 @@
 #include "widgets/Label.h"
 #include "widgets/ListBox.h"
 #include "widgets/TextBox.h"
-
-// The build defines _FILE_OFFSET_BITS=64: with 32-bit offsets readdir fails (EOVERFLOW)
-// wherever a folder's entries need 64-bit offsets or inode numbers, and the folder reads as
-// empty.
-static_assert(sizeof(off_t) == 8, "build with -D_FILE_OFFSET_BITS=64");
 
 // The names of one kind found in a folder, collected for sorting.
 struct NameArray {
