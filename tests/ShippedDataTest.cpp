@@ -132,6 +132,35 @@ TEST_F(ShippedData, TheTablesWidestTextsFitTheirColumns)
     }
 }
 
+// Every shipped game's name shows whole in the table's game column, as the table shows it
+// (without its extension), in every theme: the column is the table's, the names are ours.
+TEST_F(ShippedData, TheShippedGamesNamesFitTheTablesGameColumn)
+{
+    std::vector<std::string> games;
+    DIR* const dir = opendir("../levels");
+    ASSERT_NE(dir, nullptr);
+    while (dirent* const entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".gms") == 0) {
+            games.push_back(name);
+        }
+    }
+    closedir(dir);
+    EXPECT_GE(games.size(), 2u);
+    const float room = FastestTime::COLUMN_RIGHT[FastestTime::COLUMN_GAME]
+                       - FastestTime::COLUMN_LEFT[FastestTime::COLUMN_GAME];
+    for (const std::string& theme : shippedThemes()) {
+        Theme::Instance()->load("", theme.c_str());
+        for (const std::string& game : games) {
+            char shown[FastestTime::GAME_TEXT_SIZE];
+            FastestTime::gameColumnText(game.c_str(), shown, sizeof(shown));
+            unsigned int w = 0;
+            Theme::Instance()->textSize(FONT_MENU, &w, nullptr, "%s", shown);
+            EXPECT_LE(static_cast<float>(w), room) << theme << " " << shown;
+        }
+    }
+}
+
 // The score font, which every text box and the strip under the game write in: the longest
 // texts they show must show whole, the values the strip's slots and the editor's boxes were
 // made for among them. The font stops before a glyph that would pass the right edge, and a
