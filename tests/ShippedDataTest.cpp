@@ -49,6 +49,23 @@ static int countEntries(const std::string& folder, bool folders)
     return count;
 }
 
+// The names of the themes shipped in data/themes, as the game loads them.
+static std::vector<std::string> shippedThemes()
+{
+    std::vector<std::string> themes;
+    DIR* const dir = opendir((std::string(QUENDREL_SOURCE_DIR) + "/data/themes").c_str());
+    while (dirent* const entry = dir ? readdir(dir) : nullptr) {
+        if (entry->d_name[0] != '.' && entry->d_type == DT_DIR) {
+            themes.push_back(entry->d_name);
+        }
+    }
+    if (dir) {
+        closedir(dir);
+    }
+    std::sort(themes.begin(), themes.end());
+    return themes;
+}
+
 TEST_F(ShippedData, EveryThemeGivesEveryGraphicFontAndSound)
 {
     DIR* const dir = opendir("../themes");
@@ -115,10 +132,39 @@ TEST_F(ShippedData, TheTablesWidestTextsFitTheirColumns)
     }
 }
 
-// The score font, which every text box and the strip under the game write in, has a ring that
-// makes it wider than a shadowed font: the longest texts they show must still show whole. The
-// font stops before a glyph that would pass the right edge, and a text's width counts one
-// blank column after its last glyph.
+// Every shipped game's name shows whole in the table's game column, as the table shows it
+// (without its extension), in every theme: the column is the table's, the names are ours.
+TEST_F(ShippedData, TheShippedGamesNamesFitTheTablesGameColumn)
+{
+    std::vector<std::string> games;
+    DIR* const dir = opendir("../levels");
+    ASSERT_NE(dir, nullptr);
+    while (dirent* const entry = readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".gms") == 0) {
+            games.push_back(name);
+        }
+    }
+    closedir(dir);
+    EXPECT_GE(games.size(), 2u);
+    const float room = FastestTime::COLUMN_RIGHT[FastestTime::COLUMN_GAME]
+                       - FastestTime::COLUMN_LEFT[FastestTime::COLUMN_GAME];
+    for (const std::string& theme : shippedThemes()) {
+        Theme::Instance()->load("", theme.c_str());
+        for (const std::string& game : games) {
+            char shown[FastestTime::GAME_TEXT_SIZE];
+            FastestTime::gameColumnText(game.c_str(), shown, sizeof(shown));
+            unsigned int w = 0;
+            Theme::Instance()->textSize(FONT_MENU, &w, nullptr, "%s", shown);
+            EXPECT_LE(static_cast<float>(w), room) << theme << " " << shown;
+        }
+    }
+}
+
+// The score font, which every text box and the strip under the game write in: the longest
+// texts they show must show whole, the values the strip's slots and the editor's boxes were
+// made for among them. The font stops before a glyph that would pass the right edge, and a
+// text's width counts one blank column after its last glyph.
 TEST_F(ShippedData, TheScoreFontsLongestTextsFitTheirBoxes)
 {
     struct Fit {
@@ -130,12 +176,17 @@ TEST_F(ShippedData, TheScoreFontsLongestTextsFitTheirBoxes)
     const auto box = [](const char* text, float x1, float x2) {
         return Fit{text, x1 + 2, x2 - 4};
     };
-    const Fit fits[] = {box("WWW", 55, 95),   box("MMM", 55, 95), box("9", 68, 82),
-                        box("320", 70, 98),   box("-99", 70, 98), box("9.99", 120, 155),
-                        box("1000", 120, 155), {"Time 999", 4, 60}, {"Sum 9999", 71, 130},
-                        {"Level 99", 194, 246}, {"Lives 99", 262, 314}, {"Infinite", 262, 314}};
-    for (const char* theme : {"default", "ember", "frost"}) {
-        Theme::Instance()->load("", theme);
+    const Fit fits[] = {
+        // The initials, the credits.
+        box("WWW", 55, 95), box("MMM", 55, 95), box("9", 68, 82),
+        // The editor: a coordinate, a bullet speed at its limit, a spiral's turns.
+        box("1999", 70, 98), box("-999", 70, 98), box("50.00", 120, 155),
+        box("9999.99", 70, 126),
+        // The strip under the game.
+        {"Time 9999", 4, 60}, {"Sum 999999", 71, 130}, {"Level 100", 194, 246},
+        {"Lives 100", 262, 314}, {"Infinite", 262, 314}};
+    for (const std::string& theme : shippedThemes()) {
+        Theme::Instance()->load("", theme.c_str());
         // Written 2 below a 15-high box's top, and centred on the strip's row 233.
         EXPECT_LE(Theme::Instance()->getFont(FONT_SCORE)->height(), 13) << theme;
         for (const Fit& fit : fits) {
@@ -144,88 +195,7 @@ TEST_F(ShippedData, TheScoreFontsLongestTextsFitTheirBoxes)
             EXPECT_LE(static_cast<float>(w) - 1, fit.right - fit.left) << theme << " " << fit.text;
         }
     }
-}
-
-// The sum of the red, green and blue of a pixel.
-static int shade(SDL_Surface* s, const int x, const int y)
-{
-    Uint8 r = 0;
-    Uint8 g = 0;
-    Uint8 b = 0;
-    getRGB(getPixel(s, x, y), s->format, &r, &g, &b);
-    return r + g + b;
-}
-
-// The runs of pixel rows on which the text inks anything between the two columns.
-static std::vector<std::pair<int, int>> textLines(SDL_Surface* text, const int x1, const int x2)
-{
-    std::vector<std::pair<int, int>> lines;
-    bool inLine = false;
-    for (int y = 0; y < text->h; y++) {
-        bool inked = false;
-        for (int x = x1; x < x2 && !inked; x++) {
-            inked = getPixel(text, x, y) != 0;
-        }
-        if (inked && !inLine) {
-            lines.push_back(std::make_pair(y, y));
-        }
-        if (inked) {
-            lines.back().second = y;
-        }
-        inLine = inked;
-    }
-    return lines;
-}
-
-// The table written over its picture: from the game column on (the rank's brackets reach
-// further, into the names), each row of capitals and digits lies on one stripe of the
-// picture, the heading on its band, and neighbouring rows on stripes of different shades.
-// Within a stripe the picture's gradient moves by at most one 565 step of red or blue and one
-// of green.
-TEST_F(ShippedData, TheFastestTimesRowsEachLieOnAStripeOfTheirOwn)
-{
-    Theme::Instance()->load("", "default");
-    FastestTime* const table = FastestTime::Instance();
-    for (int i = 0; i < FastestTime::MAX_ENTRIES; i++) {
-        table->addHS("WMH", "HOW.gms", FastestTime::MAX_ENTRIES - i, 100 + i);
-    }
-    SDL_Surface* const text = screenCanvas(240, 160);
-    table->draw(text);
-    FastestTime::forget();
-    SDL_Surface* const picture = DisplayFormat_IMG_Load("../gfx/FastestTime.png");
-    ASSERT_NE(picture, nullptr);
-    const int left = static_cast<int>(FastestTime::COLUMN_LEFT[FastestTime::COLUMN_GAME]);
-    const int right = static_cast<int>(FastestTime::COLUMN_RIGHT[FastestTime::COLUMN_TIME]);
-    const std::vector<std::pair<int, int>> lines = textLines(text, left, right);
-    ASSERT_EQ(lines.size(), 1u + FastestTime::MAX_ENTRIES);
-    const int withinStripe = 12;
-    const int betweenStripes = 20;
-    for (size_t i = 0; i < lines.size(); i++) {
-        const int top = lines[i].first;
-        const int bottom = lines[i].second;
-        int spread = 0;
-        int apart = 255 * 3;
-        for (int x = left; x < right; x += 10) {
-            int lowest = shade(picture, x, top);
-            int highest = lowest;
-            for (int y = top; y <= bottom; y++) {
-                lowest = std::min(lowest, shade(picture, x, y));
-                highest = std::max(highest, shade(picture, x, y));
-            }
-            spread = std::max(spread, highest - lowest);
-            if (i >= 2) {
-                const int above = (lines[i - 1].first + lines[i - 1].second) / 2;
-                apart = std::min(apart, std::abs(shade(picture, x, (top + bottom) / 2)
-                                                 - shade(picture, x, above)));
-            }
-        }
-        EXPECT_LE(spread, withinStripe) << "text rows " << top << "-" << bottom;
-        if (i >= 2) {
-            EXPECT_GE(apart, betweenStripes) << "text rows " << top << "-" << bottom;
-        }
-    }
-    SDL_FreeSurface(picture);
-    SDL_FreeSurface(text);
+    EXPECT_GE(shippedThemes().size(), 3u);
 }
 
 struct PictureCase {

@@ -30,9 +30,9 @@
 
 static const int PLAY_FRAMES = 3000;
 static const unsigned int PLAY_SEED = 1913;
-// Level numbers of the gentle game that the scripted player must win.
+// Level numbers of the easy game that the scripted player must win.
 static const int MUST_WIN = 3;
-static const char* const GENTLE_GAME = "Gentle Tracks.gms";
+static const char* const EASY_GAME = "Easy Ride.gms";
 
 struct ShippedLevel {
     std::string game;
@@ -286,7 +286,7 @@ TEST_P(ShippedLevelPlay, ScriptedPlayerPlaysWithoutWarnings)
     EXPECT_EQ(log(), "");
     EXPECT_GT(report.shots, 0);
     EXPECT_GT(report.removed, 0u);
-    if (shipped.game == GENTLE_GAME && shipped.number <= MUST_WIN) {
+    if (shipped.game == EASY_GAME && shipped.number <= MUST_WIN) {
         EXPECT_EQ(report.outcome, LEVEL_WON);
     }
 }

@@ -9,7 +9,7 @@
 
 // One level entry of a shipped game file.
 struct ShippedLevel {
-    std::string game;   // the game file that lists it ("Hard Tracks.gms")
+    std::string game;   // the game file that lists it ("Hard Ride.gms")
     std::string src;    // its level file ("hard-06.xml")
     std::string theme;  // the theme the game file gives it
     int number;         // its place in the game, from 1

@@ -4,7 +4,7 @@ A font image is one row of the 94 glyphs of CHARACTERLIST, each a run of
 inked columns, separated by blank columns of the top-left (key) colour; the
 image height is the line height.  The glyphs are rendered one by one from
 DejaVu with FreeType's hinter in monochrome, so that they stay crisp at the
-handheld's 320x240.
+handheld's 320x240, or taken from a face drawn pixel by pixel (smallface).
 """
 
 from PIL import Image, ImageDraw, ImageFont
@@ -23,7 +23,8 @@ DEJAVU = "/usr/share/fonts/truetype/dejavu/"
 class FontStyle:
     """How one font image looks.
 
-    ink: one colour, or a list of colours from the top row to the bottom
+    face: a DejaVu file name, rendered at size pixels, or a drawn face (a
+    module with mask(ch), the inked pixels relative to the baseline).  ink: one colour, or a list of colours from the top row to the bottom
     row of the letters (spread over the cap height).  shadow: colour of a
     one-pixel drop shadow to the lower right, or None.  outline: colour of
     a one-pixel ring all round, or None.
@@ -84,14 +85,22 @@ def _ink_colour(style, y, cap_top, baseline):
     return cols[i]
 
 
+def _masks(style):
+    """The function giving a glyph's inked pixels for the style's face."""
+    if not isinstance(style.face, str):
+        return style.face.mask
+    font = ImageFont.truetype(DEJAVU + style.face, style.size)
+    return lambda ch: _glyph_mask(font, ch, style.size)
+
+
 def render(style):
     """Render a font image for a style; returns a PIL RGB image."""
-    font = ImageFont.truetype(DEJAVU + style.face, style.size)
+    mask = _masks(style)
     glyphs = []
     for ch in CHARACTERLIST:
-        ink, outline, shadow = _layers(_glyph_mask(font, ch, style.size), style)
+        ink, outline, shadow = _layers(mask(ch), style)
         glyphs.append((ink, outline, shadow))
-    cap = _glyph_mask(font, "H", style.size)
+    cap = mask("H")
     cap_top = min(y for (_, y) in cap)
     top = min(y for g in glyphs for layer in g for (_, y) in layer)
     bottom = max(y for g in glyphs for layer in g for (_, y) in layer)

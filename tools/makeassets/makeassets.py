@@ -22,6 +22,7 @@ import music        # noqa: E402
 import pictures     # noqa: E402
 import pixels       # noqa: E402
 import scenery      # noqa: E402
+import smallface    # noqa: E402
 import sounds       # noqa: E402
 import songs        # noqa: E402
 import synth        # noqa: E402
@@ -39,8 +40,10 @@ def theme_fonts(large, text, score, menu, button, dialog):
         "FONT_DEFAULT_SMALL": fonts.FontStyle("DejaVuSans.ttf", 8, text, shadow=NEAR_BLACK),
         # Also every text box's: a dark ring keeps the letters readable on the grey of a
         # box without the focus as on the black of one with it, and the cursor, drawn over
-        # the first column of the glyph under it, covers only the ring.
-        "FONT_SCORE": fonts.FontStyle("DejaVuSans.ttf", 8, score, outline=NEAR_BLACK),
+        # the first column of the glyph under it, covers only the ring. The face is drawn
+        # a column narrower than DejaVu's, so that ringed it fits the strip's slots and the
+        # editor's boxes as the shadowed DejaVu did.
+        "FONT_SCORE": fonts.FontStyle(smallface, None, score, outline=NEAR_BLACK),
         # Also the letters of the end-of-game bubbles: a dark ring keeps them readable on
         # every bubble colour, the light ones included.
         "FONT_MENU": fonts.FontStyle("DejaVuSans-Bold.ttf", 9, menu, outline=NEAR_BLACK),

@@ -202,4 +202,4 @@ def last_stand():
 HARD = [ember_gate, five_colours, long_haul, triple, quickening, rush, last_stand]
 
 # The game file, the prefix of its level files and its levels in playing order.
-GAMES = [("Gentle Tracks.gms", "gentle", GENTLE), ("Hard Tracks.gms", "hard", HARD)]
+GAMES = [("Easy Ride.gms", "gentle", GENTLE), ("Hard Ride.gms", "hard", HARD)]
