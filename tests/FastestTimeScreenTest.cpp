@@ -99,7 +99,7 @@ TEST_F(FastestTimeScreenTest, AResultTheCardRefusedStaysForTheRunAndTheNextSaveW
 {
     FastestTime::Instance()->addHS("OLD", "g.gms", 1, 50);
     const std::string before = readFile("quendrel.hsc");
-    const std::string blocker = std::string("quendrel.hsc") + SAFE_WRITE_SUFFIX;
+    const std::string blocker = temporaryNameOf("quendrel.hsc");
     ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0); // no save can succeed, not even for root
     FastestTime::Instance()->addHS("NEW", "g.gms", 2, 10);
     for (int round = 0; round < 2; round++) {

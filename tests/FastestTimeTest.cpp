@@ -260,7 +260,7 @@ TEST_F(FastestTimeTest, ALinkToNothingAtTheTableIsKeptAside)
 TEST_F(FastestTimeTest, ALinkPlantedBesideTheTableIsNotFollowed)
 {
     tree.write("victim", "precious");
-    ASSERT_EQ(symlink("../victim", (std::string("quendrel.hsc") + SAFE_WRITE_SUFFIX).c_str()), 0);
+    ASSERT_EQ(symlink("../victim", temporaryNameOf("quendrel.hsc").c_str()), 0);
     FastestTime::Instance()->addHS("NEW", "g.gms", 1, 5);
     EXPECT_EQ(readFile(tree.path("victim")), "precious");
     EXPECT_EQ(std::system("xmllint --noout quendrel.hsc"), 0);
