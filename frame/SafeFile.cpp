@@ -3,7 +3,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -154,6 +156,47 @@ bool writeXMLDocumentSafely(const xmlDocPtr doc, const char* path, const Written
                         check, context);
     xmlFree(text);
     return written;
+}
+
+static long monotonicMilliseconds()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long>(now.tv_sec) * 1000L + now.tv_nsec / 1000000L;
+}
+
+// Polled rather than blocking, so that a copy hung with the lock held is waited for no longer
+// than the wait: a peer's read and write of a small file take milliseconds.
+FolderLock::FolderLock(const char* folder, const int waitMilliseconds)
+    : descriptor(open(folder, O_RDONLY | O_DIRECTORY)), grantedToCaller(true)
+{
+    if (descriptor < 0) {
+        return;
+    }
+    const long deadline = monotonicMilliseconds() + waitMilliseconds;
+    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int failure = errno;
+        if (failure == EINTR) {
+            continue;
+        }
+        // Refused only while another copy holds it; any other failure means no lock here.
+        if (failure != EWOULDBLOCK) {
+            return;
+        }
+        if (monotonicMilliseconds() >= deadline) {
+            grantedToCaller = false;
+            return;
+        }
+        const struct timespec pause = {0, 5000000L};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
 }
 
 bool pathTaken(const char* path)

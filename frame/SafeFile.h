@@ -23,6 +23,27 @@ bool writeFileSafely(const char* path, const char* bytes, size_t size,
 bool writeXMLDocumentSafely(xmlDocPtr doc, const char* path, WrittenFileCheck check = nullptr,
                             void* context = nullptr);
 
+// An advisory lock on a folder (flock on the folder itself, opened for reading), held from
+// construction to destruction, so that copies of the game that read a file there, change
+// it and write it back take turns. A copy that holds it longer than the wait is taken for
+// hung: the lock is not granted, and the caller writes nothing. Where the folder cannot be
+// locked at all (a file system that refuses such locks, as a network one may) no copy can
+// hold it either, and the caller goes on as the only one would.
+class FolderLock {
+public:
+    FolderLock(const char* folder, int waitMilliseconds);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Whether the caller may write: no other copy holds the lock.
+    bool granted() const { return grantedToCaller; }
+
+private:
+    int descriptor;
+    bool grantedToCaller;
+};
+
 // Whether anything (a file, a folder, a link that may point nowhere) has that name.
 bool pathTaken(const char* path);
 // Renames a file that did not read to a new name beside it ("<path>.unreadable-" and a
