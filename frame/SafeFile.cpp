@@ -158,11 +158,12 @@ bool writeXMLDocumentSafely(const xmlDocPtr doc, const char* path, const Written
     return written;
 }
 
-static long monotonicMilliseconds()
+// In 64 bits: a 32-bit long would overflow after 24 days of the machine's uptime.
+static long long monotonicMilliseconds()
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long>(now.tv_sec) * 1000L + now.tv_nsec / 1000000L;
+    return static_cast<long long>(now.tv_sec) * 1000LL + now.tv_nsec / 1000000L;
 }
 
 // Polled rather than blocking, so that a copy hung with the lock held is waited for no longer
@@ -173,7 +174,7 @@ FolderLock::FolderLock(const char* folder, const int waitMilliseconds)
     if (descriptor < 0) {
         return;
     }
-    const long deadline = monotonicMilliseconds() + waitMilliseconds;
+    const long long deadline = monotonicMilliseconds() + waitMilliseconds;
     while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int failure = errno;
         if (failure == EINTR) {
