@@ -1,16 +1,22 @@
 #include "frame/SafeFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "frame/Log.h"
 
-const char* const SAFE_WRITE_SUFFIX = ".saving";
+const char* const SAFE_WRITE_MARK = ".quendrel-saving-";
 
 // The path with the suffix after it; freed with free.
 static char* joinedName(const char* path, const char* suffix)
@@ -41,33 +47,92 @@ static bool writeAndClose(const int descriptor, const char* bytes, const size_t 
     return std::fclose(file) == 0 && written;
 }
 
-// The one temporary name of a file: whatever a save killed half-way left there is removed
-// before the next one starts, so leftovers never pile up. Removing takes a link away
-// without touching what it points to, and the new file is made exclusively without
-// following links, so nothing planted there is ever written through.
-static int openFreshTemporary(const char* temporary)
+// The process id that a name of the form base + SAFE_WRITE_MARK + id gives, as this game
+// writes it (decimal, no sign, no leading zero, at most INT_MAX), or 0 for any other name.
+static pid_t leftoverProcess(const char* name, const char* base)
 {
-    if (unlink(temporary) != 0 && errno != ENOENT) {
-        return -1;
+    const size_t baseLength = std::strlen(base);
+    const size_t markLength = std::strlen(SAFE_WRITE_MARK);
+    if (std::strncmp(name, base, baseLength) != 0
+        || std::strncmp(name + baseLength, SAFE_WRITE_MARK, markLength) != 0) {
+        return 0;
     }
-    // Made with the mode any new file gets (through the umask).
-    return open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    const char* const digits = name + baseLength + markLength;
+    if (digits[0] < '1' || digits[0] > '9') {
+        return 0;
+    }
+    long id = 0;
+    for (const char* c = digits; *c; c++) {
+        if (*c < '0' || *c > '9' || id > (INT_MAX - (*c - '0')) / 10) {
+            return 0;
+        }
+        id = id * 10 + (*c - '0');
+    }
+    return static_cast<pid_t>(id);
+}
+
+// A process that may not be signalled (EPERM) is running too; only "no such process" tells
+// that it has ended.
+static bool hasEnded(const pid_t process)
+{
+    return kill(process, 0) != 0 && errno == ESRCH;
+}
+
+// Removes what saves of the same file by processes that have ended left beside it, and
+// whatever an earlier process with this one's id left under its name. The temporary files
+// of copies still running, those of other files and every name not of this form stay: a
+// running copy's save goes on, and a player's own files are never touched. Removing takes
+// a link away without touching what it points to; a folder stays (and a folder under this
+// process's name then fails the save).
+static void sweepLeftovers(const char* path)
+{
+    const char* const slash = std::strrchr(path, '/');
+    const char* const base = slash ? slash + 1 : path;
+    if (base[0] == '\0') {
+        return;
+    }
+    char* const folder = slash ? strndup(path, static_cast<size_t>(slash - path) + 1) : nullptr;
+    DIR* const listing = opendir(folder ? folder : ".");
+    std::free(folder);
+    if (!listing) {
+        return;
+    }
+    while (const dirent* const entry = readdir(listing)) {
+        const pid_t process = leftoverProcess(entry->d_name, base);
+        if (process > 0 && (process == getpid() || hasEnded(process))) {
+            unlinkat(dirfd(listing), entry->d_name, 0);
+        }
+    }
+    closedir(listing);
+}
+
+// The temporary name of path for this process; freed with free.
+static char* temporaryName(const char* path)
+{
+    char suffix[64];
+    std::snprintf(suffix, sizeof(suffix), "%s%ld", SAFE_WRITE_MARK,
+                  static_cast<long>(getpid()));
+    return joinedName(path, suffix);
 }
 
 bool writeFileSafely(const char* path, const char* bytes, const size_t size,
                      const WrittenFileCheck check, void* context)
 {
-    char* const temporary = joinedName(path, SAFE_WRITE_SUFFIX);
+    char* const temporary = temporaryName(path);
     if (!temporary) {
         return false;
     }
-    const int descriptor = openFreshTemporary(temporary);
+    sweepLeftovers(path);
+    // Made exclusively without following links, so nothing planted there is written
+    // through, and with the mode any new file gets (through the umask).
+    const int descriptor = open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (descriptor < 0) {
         std::free(temporary);
         return false;
     }
     bool written = writeAndClose(descriptor, bytes, size);
     written = written && (!check || check(temporary, context));
+    // The one step that others see: the target is the old file whole, or the new one.
     written = written && std::rename(temporary, path) == 0;
     if (!written) {
         unlink(temporary);
@@ -91,6 +156,48 @@ bool writeXMLDocumentSafely(const xmlDocPtr doc, const char* path, const Written
                         check, context);
     xmlFree(text);
     return written;
+}
+
+// In 64 bits: a 32-bit long would overflow after 24 days of the machine's uptime.
+static long long monotonicMilliseconds()
+{
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000LL + now.tv_nsec / 1000000L;
+}
+
+// Polled rather than blocking, so that a copy hung with the lock held is waited for no longer
+// than the wait: a peer's read and write of a small file take milliseconds.
+FolderLock::FolderLock(const char* folder, const int waitMilliseconds)
+    : descriptor(open(folder, O_RDONLY | O_DIRECTORY)), grantedToCaller(true)
+{
+    if (descriptor < 0) {
+        return;
+    }
+    const long long deadline = monotonicMilliseconds() + waitMilliseconds;
+    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+        const int failure = errno;
+        if (failure == EINTR) {
+            continue;
+        }
+        // Refused only while another copy holds it; any other failure means no lock here.
+        if (failure != EWOULDBLOCK) {
+            return;
+        }
+        if (monotonicMilliseconds() >= deadline) {
+            grantedToCaller = false;
+            return;
+        }
+        const struct timespec pause = {0, 5000000L};
+        nanosleep(&pause, nullptr);
+    }
+}
+
+FolderLock::~FolderLock()
+{
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
 }
 
 bool pathTaken(const char* path)

@@ -5,21 +5,44 @@
 
 #include <cstddef>
 
-// Replaces the file at path whole or not at all: the bytes go to a new file beside it, named
-// path + SAFE_WRITE_SUFFIX (whatever an interrupted save left there is removed first, a link
-// without touching its target), made exclusively without following links, flushed to the
-// device and renamed over the target only when every step succeeded. A failure leaves the
-// old file as it was and nothing beside it; a save killed half-way leaves that one name
-// at most, which the next save clears. Logs nothing; the caller says what failed.
+// Replaces the file at path whole or not at all, also with other copies of the game saving
+// it at the same time: the bytes go to a new file beside it whose name is path +
+// SAFE_WRITE_MARK + this process's id, made exclusively without following links, flushed to
+// the device and renamed over the target only when every step succeeded, so a reader finds
+// the old file or the new one, never a part. A failure leaves the old file as it was and
+// nothing of this save beside it. A save killed half-way leaves its one name; every save
+// first removes those of processes that have ended (and of this process's id), and never a
+// name of any other form or a running copy's file. Logs nothing; the caller says what failed.
 // A check, when given, is asked about the whole written file under its temporary name, and
 // the target is replaced only when it accepts it.
-extern const char* const SAFE_WRITE_SUFFIX;
+extern const char* const SAFE_WRITE_MARK;
 typedef bool (*WrittenFileCheck)(const char* temporary, void* context);
 bool writeFileSafely(const char* path, const char* bytes, size_t size,
                      WrittenFileCheck check = nullptr, void* context = nullptr);
 // The same for a document, written in UTF-8 with indentation.
 bool writeXMLDocumentSafely(xmlDocPtr doc, const char* path, WrittenFileCheck check = nullptr,
                             void* context = nullptr);
+
+// An advisory lock on a folder (flock on the folder itself, opened for reading), held from
+// construction to destruction, so that copies of the game that read a file there, change
+// it and write it back take turns. A copy that holds it longer than the wait is taken for
+// hung: the lock is not granted, and the caller writes nothing. Where the folder cannot be
+// locked at all (a file system that refuses such locks, as a network one may) no copy can
+// hold it either, and the caller goes on as the only one would.
+class FolderLock {
+public:
+    FolderLock(const char* folder, int waitMilliseconds);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    // Whether the caller may write: no other copy holds the lock.
+    bool granted() const { return grantedToCaller; }
+
+private:
+    int descriptor;
+    bool grantedToCaller;
+};
 
 // Whether anything (a file, a folder, a link that may point nowhere) has that name.
 bool pathTaken(const char* path);

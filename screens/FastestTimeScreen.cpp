@@ -12,22 +12,7 @@ FastestTimeScreen::FastestTimeScreen(SDL_Surface* target) : Window(target)
     setSize(Rect(margin, margin, static_cast<float>(target->w) - margin,
                  static_cast<float>(target->h) - margin));
     loadTransparentBackgroundImage(BACKGROUND);
-    addControl(FastestTime::Instance());
-}
-
-// The table leaves the controls before the window deletes them: it lives for the run.
-FastestTimeScreen::~FastestTimeScreen()
-{
-    DListIterator<IWidget*> it(&controls);
-    for (it.toFirst(); it.isValid();) {
-        FastestTime* const table = dynamic_cast<FastestTime*>(it.current());
-        if (table) {
-            controls.remove(it);
-            table->save();
-        } else {
-            it.next();
-        }
-    }
+    addControl(FastestTime::freshInstance());
 }
 
 // Once only: a second key in the same frame would stack a second menu.

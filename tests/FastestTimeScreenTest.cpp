@@ -9,6 +9,7 @@
 #include "frame/QuendrelWorld.h"
 #include "frame/SafeFile.h"
 #include "screens/FastestTimeScreen.h"
+#include "screens/FastestTimeText.h"
 #include "screens/MainMenu.h"
 #include "tests/ScreensFixture.h"
 #include "tests/support/TestSupport.h"
@@ -29,14 +30,12 @@ TEST_F(FastestTimeScreenTest, TheScreenAdoptsTheTableInsideItsMargins)
     EXPECT_EQ(shown->getHeight(), 160);
     EXPECT_EQ(shown->getControlCount(), 1);
     runFrames(1);
-    // Closing the screen saves the table and keeps it for the rest of the run: it is not
-    // read again.
-    std::remove("quendrel.hsc");
+    // Closing the screen deletes the table, saving it; the next look reads the file again.
     winman->reset();
     EXPECT_NE(readFile("quendrel.hsc").find("name=\"ABC\" game=\"first.gms\""),
               std::string::npos);
     std::remove("quendrel.hsc");
-    EXPECT_EQ(FastestTime::Instance()->getCount(), 1);
+    EXPECT_EQ(FastestTime::Instance()->getCount(), 0);
 }
 
 // "Fastest Times" (h) opens it over the menu; a key, the stick's Help key included, or a
@@ -93,28 +92,86 @@ TEST_F(FastestTimeScreenTest, ShowingADamagedTableKeepsItAsideAndShowsAnEmptyOne
     EXPECT_EQ(readFile(kept[0]), damaged);
 }
 
-// The table in memory is the table of the whole run: a result the card refused stays
-// when the screen that showed it closes, and the next save that succeeds writes it.
-TEST_F(FastestTimeScreenTest, AResultTheCardRefusedStaysForTheRunAndTheNextSaveWritesIt)
+static std::string shownNames()
 {
-    FastestTime::Instance()->addHS("OLD", "g.gms", 1, 50);
-    const std::string before = readFile("quendrel.hsc");
-    const std::string blocker = std::string("quendrel.hsc") + SAFE_WRITE_SUFFIX;
-    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0); // no save can succeed, not even for root
-    FastestTime::Instance()->addHS("NEW", "g.gms", 2, 10);
-    for (int round = 0; round < 2; round++) {
-        SCOPED_TRACE(round);
-        winman->push(new FastestTimeScreen(screen));
-        runFrames(1);
-        winman->reset(); // the screen closes, and with it goes nothing of the table
-        ASSERT_EQ(FastestTime::Instance()->getCount(), 2);
-        EXPECT_STREQ(FastestTime::Instance()->getEntry(0)->name, "NEW");
-        EXPECT_EQ(readFile("quendrel.hsc"), before);
+    std::string names;
+    for (int i = 0; i < FastestTime::Instance()->getCount(); i++) {
+        names += std::string(FastestTime::Instance()->getEntry(i)->name) + " ";
     }
-    ASSERT_EQ(rmdir(blocker.c_str()), 0);
-    winman->push(new FastestTimeScreen(screen));
+    return names;
+}
+
+static std::string tableOf(const std::string& rows)
+{
+    return "<?xml version=\"1.0\"?>\n<fastesttimes>" + rows + "</fastesttimes>\n";
+}
+
+static std::string row(const char* name, const int level, const int time)
+{
+    return std::string("<fastesttime name=\"") + name + "\" game=\"g.gms\" level=\""
+           + std::to_string(level) + "\" score=\"" + std::to_string(time) + "\"/>";
+}
+
+class FastestTimeShowingsTest : public FastestTimeScreenTest {
+protected:
+    // From the table shown to the menu, and back with "Fastest Times".
+    void closeAndShowAgain()
+    {
+        ASSERT_NE(dynamic_cast<FastestTimeScreen*>(winman->getTop()), nullptr);
+        EXPECT_TRUE(winman->keyPress(SDLK_z, KMOD_NONE, 0));
+        runFrames(1);
+        ASSERT_EQ(winman->getCount(), 1);
+        EXPECT_TRUE(winman->keyPress(SDLK_h, KMOD_NONE, 0));
+        runFrames(1);
+        ASSERT_NE(dynamic_cast<FastestTimeScreen*>(winman->getTop()), nullptr);
+    }
+};
+
+// A result the card refused is kept until a save takes it: every showing until then shows
+// it among what the file holds at that moment, once, and after the save it is the file's.
+TEST_F(FastestTimeShowingsTest, AResultNotSavedIsShownWithWhatTheFileHoldsAtEachShowing)
+{
+    tree.write("work/quendrel.hsc", tableOf(row("OLD", 1, 50)));
+    const std::string blocker = temporaryNameOf("quendrel.hsc");
+    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0); // no save can succeed, not even for root
+    winman->push(new FastestTimeText(screen, "trip.gms", 2, 75));
     runFrames(1);
-    winman->reset();
-    EXPECT_NE(readFile("quendrel.hsc").find("name=\"NEW\""), std::string::npos);
-    EXPECT_NE(readFile("quendrel.hsc").find("name=\"OLD\""), std::string::npos);
+    EXPECT_TRUE(winman->mouseDown(160, 141)); // "Ok" adds AAA and shows the table
+    runFrames(1);
+    EXPECT_EQ(shownNames(), "AAA OLD ");
+    closeAndShowAgain();
+    EXPECT_EQ(shownNames(), "AAA OLD ");
+    EXPECT_EQ(readFile("quendrel.hsc"), tableOf(row("OLD", 1, 50)));
+
+    // Another copy of the game, or the player, changes the file meanwhile.
+    const std::string changed = tableOf(row("TOP", 3, 10) + row("LOW", 1, 90));
+    tree.write("work/quendrel.hsc", changed);
+    closeAndShowAgain();
+    EXPECT_EQ(shownNames(), "TOP AAA LOW ");
+    EXPECT_EQ(readFile("quendrel.hsc"), changed);
+
+    ASSERT_EQ(rmdir(blocker.c_str()), 0);
+    closeAndShowAgain();
+    EXPECT_EQ(shownNames(), "TOP AAA LOW ");
+    EXPECT_NE(readFile("quendrel.hsc").find("name=\"AAA\" game=\"trip.gms\""),
+              std::string::npos);
+
+    // Saved, it is no longer added: the file alone is shown.
+    tree.write("work/quendrel.hsc", tableOf(row("TOP", 3, 10)));
+    closeAndShowAgain();
+    EXPECT_EQ(shownNames(), "TOP ");
+}
+
+// The table a finished game read to weigh its result may be older than the file when the
+// table is next shown: the screen shows the file.
+TEST_F(FastestTimeShowingsTest, TheScreenShowsTheFileAsItIsWhenItOpens)
+{
+    tree.write("work/quendrel.hsc", tableOf(row("OLD", 1, 50)));
+    EXPECT_TRUE(FastestTime::Instance()->checkAddHS("g.gms", 0, 10)); // as a lost game does
+    tree.write("work/quendrel.hsc", tableOf(row("NEW", 2, 40)));
+    winman->push(new MainMenu(screen));
+    runFrames(1);
+    EXPECT_TRUE(winman->keyPress(SDLK_h, KMOD_NONE, 0));
+    runFrames(1);
+    EXPECT_EQ(shownNames(), "NEW ");
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -167,14 +172,110 @@ TEST_F(FastestTimeTest, NoFileOrABrokenOneGivesAnEmptyTable)
     EXPECT_EQ(FastestTime::Instance()->getCount(), 0);
 }
 
-TEST_F(FastestTimeTest, TheTableDeletedByItsScreenIsSavedAndReadAgain)
+// Every save writes the file as it stands then, with this run's unsaved results added: a
+// table put there meanwhile (another copy's, or one the player restored) is kept, and the
+// next Instance() reads it again.
+TEST_F(FastestTimeTest, TheTableDeletedByItsScreenSavesTheFileAsItStandsAndIsReadAgain)
 {
-    FastestTime* table = FastestTime::Instance();
+    FastestTime* const table = FastestTime::Instance();
     table->addHS("XY", "g.gms", 1, 10);
-    std::remove("quendrel.hsc");
+    EXPECT_NE(readFile("quendrel.hsc").find("name=\"XY\""), std::string::npos);
+    tree.write("work/quendrel.hsc", tableFile({{"ZZ", "h.gms", 2, 5}}));
     delete table;
-    table = FastestTime::Instance();
-    EXPECT_EQ(rowsOf(table), "XY:g.gms:1/10 ");
+    EXPECT_NE(readFile("quendrel.hsc").find("name=\"ZZ\""), std::string::npos);
+    tree.write("work/quendrel.hsc", tableFile({{"ZZ", "h.gms", 2, 5}, {"YY", "h.gms", 1, 5}}));
+    EXPECT_EQ(rowsOf(FastestTime::Instance()), "ZZ:h.gms:2/5 YY:h.gms:1/5 ");
+}
+
+// Two copies of the game that each add results at once, both having read the table
+// before, leave every result in it: each save reads the file again and writes it back as
+// one step.
+TEST_F(FastestTimeTest, TwoCopiesAddingResultsAtOnceKeepEveryOne)
+{
+    int ready[2];
+    int start[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(start), 0);
+    pid_t copies[2];
+    for (int copy = 0; copy < 2; copy++) {
+        copies[copy] = fork();
+        ASSERT_GE(copies[copy], 0);
+        if (copies[copy] == 0) {
+            close(start[1]);
+            FastestTime* const table = FastestTime::Instance();
+            char go = 0;
+            (void)!write(ready[1], "r", 1);
+            (void)!read(start[0], &go, 1); // ends when the parent closes the pipe
+            for (int i = 0; i < 5; i++) {
+                const std::string name = std::string(copy == 0 ? "A0" : "B0") + std::to_string(i);
+                table->addHS(name.c_str(), "g.gms", 1, 10 * i + copy);
+            }
+            delete table;
+            _exit(0);
+        }
+    }
+    // Both have read the table before either adds to it.
+    char both[2];
+    for (ssize_t got = 0; got < 2;) {
+        const ssize_t more = read(ready[0], both + got, static_cast<size_t>(2 - got));
+        ASSERT_GT(more, 0);
+        got += more;
+    }
+    close(ready[0]);
+    close(ready[1]);
+    close(start[0]);
+    close(start[1]);
+    for (const pid_t copy : copies) {
+        int status = 0;
+        ASSERT_EQ(waitpid(copy, &status, 0), copy);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(rowsOf(FastestTime::Instance()),
+              "A00:g.gms:1/0 B00:g.gms:1/1 A01:g.gms:1/10 B01:g.gms:1/11 A02:g.gms:1/20 "
+              "B02:g.gms:1/21 A03:g.gms:1/30 B03:g.gms:1/31 A04:g.gms:1/40 B04:g.gms:1/41 ");
+}
+
+// A copy that holds the table's lock and never lets go (hung) is waited for a bounded
+// time: the save is then reported failed and its result kept, and the next save after
+// that copy has gone writes it.
+TEST_F(FastestTimeTest, ASaveWaitsForAHungCopyOnlySoLongAndKeepsItsResult)
+{
+    FastestTime* const table = FastestTime::Instance();
+    int locked[2];
+    ASSERT_EQ(pipe(locked), 0);
+    const pid_t hung = fork();
+    ASSERT_GE(hung, 0);
+    if (hung == 0) {
+        const int folder = open(".", O_RDONLY | O_DIRECTORY);
+        const bool held = folder >= 0 && flock(folder, LOCK_EX) == 0;
+        (void)!write(locked[1], held ? "y" : "n", 1);
+        for (;;) {
+            pause();
+        }
+    }
+    char held = 0;
+    ASSERT_EQ(read(locked[0], &held, 1), 1);
+    ASSERT_EQ(held, 'y');
+    const auto before = std::chrono::steady_clock::now();
+    table->addHS("NEW", "g.gms", 2, 10);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - before).count();
+    const long wait = FastestTime::LOCK_WAIT_MILLISECONDS;
+    EXPECT_GE(waited, wait);
+    EXPECT_LT(waited, wait + 2000);
+    EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file quendrel.hsc\n"
+                                   "Problem saving high score table [Failed to lock the "
+                                   "working folder]\n");
+    EXPECT_FALSE(fileExists("quendrel.hsc"));
+    EXPECT_EQ(rowsOf(table), "NEW:g.gms:2/10 ");
+
+    kill(hung, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(hung, &status, 0), hung);
+    close(locked[0]);
+    close(locked[1]);
+    delete table;
+    EXPECT_EQ(rowsOf(FastestTime::Instance()), "NEW:g.gms:2/10 ");
 }
 
 // On a full card the table is still read, shown and added to; only the file stays as it
@@ -260,7 +361,7 @@ TEST_F(FastestTimeTest, ALinkToNothingAtTheTableIsKeptAside)
 TEST_F(FastestTimeTest, ALinkPlantedBesideTheTableIsNotFollowed)
 {
     tree.write("victim", "precious");
-    ASSERT_EQ(symlink("../victim", (std::string("quendrel.hsc") + SAFE_WRITE_SUFFIX).c_str()), 0);
+    ASSERT_EQ(symlink("../victim", temporaryNameOf("quendrel.hsc").c_str()), 0);
     FastestTime::Instance()->addHS("NEW", "g.gms", 1, 5);
     EXPECT_EQ(readFile(tree.path("victim")), "precious");
     EXPECT_EQ(std::system("xmllint --noout quendrel.hsc"), 0);

@@ -462,8 +462,8 @@ TEST_F(EditorFileTest, FailedLoadsLeaveTheWorkAsItWas)
 }
 
 // Rows of levels the game could not read back: how the model gets that way and the reason
-// the game's reader gives. None is saved: the file that was there stays, and so does a
-// "<name>.tmp" of the user's.
+// the game's reader gives. None is saved: the file that was there stays, and so do a
+// "<name>.tmp" and a "<name>.saving" of the user's.
 TEST_F(EditorFileTest, SaveRefusesALevelTheGameCannotRead)
 {
     const struct {
@@ -499,17 +499,19 @@ TEST_F(EditorFileTest, SaveRefusesALevelTheGameCannotRead)
         winman->reset();
         tree.write("work/level.xml", "previous level");
         tree.write("work/level.xml.tmp", "the user's own");
+        tree.write("work/level.xml.saving", "the user's own too");
         EditorProbe* const e = freshEditor();
         c.spoil(e);
         e->saveLevel("level.xml");
         EXPECT_EQ(readFile("level.xml"), "previous level");
         EXPECT_EQ(readFile("level.xml.tmp"), "the user's own");
+        EXPECT_EQ(readFile("level.xml.saving"), "the user's own too");
         EXPECT_EQ(std::string(e->statusLabel->getLabelText()),
                   std::string("Problem saving level [") + c.reason + "]");
         EXPECT_EQ(e->fileName, nullptr);
         EXPECT_NE(log().find(std::string("Problem saving level [") + c.reason + "]\n"),
                   std::string::npos);
-        EXPECT_EQ(namesIn("."), "level.xml level.xml.tmp log.txt ");
+        EXPECT_EQ(namesIn("."), "level.xml level.xml.saving level.xml.tmp log.txt ");
     }
 }
 

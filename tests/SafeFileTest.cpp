@@ -6,6 +6,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -41,17 +43,50 @@ static bool save(const char* path, const std::string& bytes)
     return writeFileSafely(path, bytes.data(), bytes.size());
 }
 
-static std::string temporaryOf(const std::string& path)
+// The temporary name of the file for another process.
+static std::string temporaryOf(const std::string& path, const long pid)
 {
-    return path + SAFE_WRITE_SUFFIX;
+    return path + SAFE_WRITE_MARK + std::to_string(pid);
 }
 
-// Whatever a killed save left at the temporary name goes before the new file is made
-// there, and the save that succeeds leaves nothing beside the file. A link there is
-// removed, never followed: what it points to keeps its bytes.
-TEST_F(SafeFileTest, WhatAnEarlierSaveLeftIsReplacedAndNothingStaysBeside)
+// The id of a process that has ended (and been waited for).
+static pid_t deadProcess()
 {
-    tree.write("victim", "precious");
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
+
+// A process that lives until it is killed.
+static pid_t liveProcess()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        for (;;) {
+            pause();
+        }
+    }
+    return child;
+}
+
+static void endProcess(const pid_t child)
+{
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// Whatever a killed save left at this process's temporary name (its id used before) or at
+// that of a process that has ended goes before the new file is made, and the save that
+// succeeds leaves nothing beside the file. A link there is removed, never followed: what
+// it points to keeps its bytes. Each case has a folder of its own.
+TEST_F(SafeFileTest, WhatEarlierSavesLeftIsReplacedAndNothingStaysBeside)
+{
+    const pid_t ended = deadProcess();
     const struct {
         const char* name;
         void (*plant)(const std::string& temporary);
@@ -66,14 +101,61 @@ TEST_F(SafeFileTest, WhatAnEarlierSaveLeftIsReplacedAndNothingStaysBeside)
         {"a hard link", [](const std::string& t) { ASSERT_EQ(link("../victim", t.c_str()), 0); }},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::remove("file.xml");
-        c.plant(temporaryOf("file.xml"));
-        EXPECT_TRUE(save("file.xml", "new bytes"));
-        EXPECT_EQ(readFile("file.xml"), "new bytes");
-        EXPECT_EQ(filesStartingWith("file.xml"), std::vector<std::string>{"file.xml"});
-        EXPECT_EQ(readFile(tree.path("victim")), "precious");
+        for (const long pid : {static_cast<long>(getpid()), static_cast<long>(ended)}) {
+            SCOPED_TRACE(std::string(c.name) + (pid == getpid() ? " of this process" : ""));
+            const TempTree own;
+            own.write("victim", "precious");
+            c.plant(temporaryOf("file.xml", pid));
+            EXPECT_TRUE(save("file.xml", "new bytes"));
+            EXPECT_EQ(readFile("file.xml"), "new bytes");
+            EXPECT_EQ(filesStartingWith("file.xml"), std::vector<std::string>{"file.xml"});
+            EXPECT_EQ(readFile(own.path("victim")), "precious");
+        }
     }
+}
+
+// A save removes only what a process of the game that has ended left for the same file:
+// a player's own names, the temporary files of copies still running and those of other
+// files are left as they are.
+TEST_F(SafeFileTest, ASaveRemovesNothingButTheLeftoversOfEndedCopies)
+{
+    const pid_t running = liveProcess();
+    const pid_t ended = deadProcess();
+    const std::vector<std::string> kept = {
+        "file.xml.saving",
+        "file.xml.quendrel-saving-",
+        "file.xml.quendrel-saving-0",
+        "file.xml.quendrel-saving--1",
+        "file.xml.quendrel-saving-012",
+        "file.xml.quendrel-saving-1", // the first process, always running
+        "file.xml.quendrel-saving-" + std::to_string(ended) + "x",
+        "file.xml.quendrel-saving-99999999999999999999",
+        temporaryOf("file.xml", running),
+        temporaryOf("other.xml", ended),
+        temporaryOf("xfile.xml", ended),
+    };
+    for (const std::string& name : kept) {
+        writeHere(name, "mine");
+    }
+    writeHere(temporaryOf("file.xml", ended), "left over");
+    EXPECT_TRUE(save("file.xml", "new bytes"));
+    for (const std::string& name : kept) {
+        EXPECT_EQ(readFile(name), "mine") << name;
+    }
+    EXPECT_FALSE(fileExists(temporaryOf("file.xml", ended)));
+
+    // Once that copy has ended, its leftover goes too.
+    endProcess(running);
+    EXPECT_TRUE(save("file.xml", "newer bytes"));
+    EXPECT_FALSE(fileExists(temporaryOf("file.xml", running)));
+    EXPECT_EQ(readFile("file.xml"), "newer bytes");
+
+    // A file in another folder is swept in its own folder.
+    tree.write("work/sub/file.xml.saving", "mine");
+    tree.write("work/sub/" + temporaryOf("file.xml", ended), "left over");
+    EXPECT_TRUE(save("sub/file.xml", "new bytes"));
+    EXPECT_EQ(readFile("sub/file.xml.saving"), "mine");
+    EXPECT_FALSE(fileExists("sub/" + temporaryOf("file.xml", ended)));
 }
 
 // A temporary name that cannot be cleared (a folder there) fails the save and leaves the
@@ -81,9 +163,111 @@ TEST_F(SafeFileTest, WhatAnEarlierSaveLeftIsReplacedAndNothingStaysBeside)
 TEST_F(SafeFileTest, ATemporaryNameThatCannotBeClearedFailsTheSave)
 {
     tree.write("work/file.xml", "old bytes");
-    ASSERT_EQ(mkdir(temporaryOf("file.xml").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(temporaryNameOf("file.xml").c_str(), 0755), 0);
     EXPECT_FALSE(save("file.xml", "new bytes"));
     EXPECT_EQ(readFile("file.xml"), "old bytes");
+}
+
+static volatile sig_atomic_t readingAsked = 1;
+
+static void stopReading(int)
+{
+    readingAsked = 0;
+}
+
+// Reads the file until told to stop; exits with 0 when every read was one of the two
+// texts whole, 1 when one was not (empty, torn or missing), 2 when nothing was read.
+static pid_t startReader(const std::string& path, const std::string texts[2])
+{
+    const pid_t child = fork();
+    if (child != 0) {
+        return child;
+    }
+    struct sigaction stop = {};
+    stop.sa_handler = stopReading;
+    sigaction(SIGTERM, &stop, nullptr);
+    long reads = 0;
+    while (readingAsked) {
+        const std::string read = readFile(path);
+        if (read != texts[0] && read != texts[1]) {
+            std::fprintf(stderr, "bad read of %zu after %ld\n", read.size(), reads);
+            _exit(1);
+        }
+        reads++;
+    }
+    _exit(reads > 0 ? 0 : 2);
+}
+
+// Saves the text so many times, or for ever when times is 0; exits with 0 when every save
+// reported success, else 1.
+static pid_t startSaver(const std::string& path, const std::string& text, const int times)
+{
+    const pid_t child = fork();
+    if (child != 0) {
+        return child;
+    }
+    bool failed = false;
+    for (int i = 0; times == 0 || i < times; i++) {
+        failed = !save(path.c_str(), text) || failed;
+    }
+    _exit(failed ? 1 : 0);
+}
+
+static int exitCodeOf(const pid_t child)
+{
+    int status = 0;
+    if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+// Copies of the game saving one file at once, as two started in one folder do: every save
+// succeeds and lands whole, and a reader all the while never finds the file empty, torn or
+// gone. Texts of different lengths show a tear.
+TEST_F(SafeFileTest, CopiesSavingOneFileAtOnceAllSucceedAndNoReadSeesATear)
+{
+    const std::string texts[2] = {std::string(1 << 20, 'a'), std::string(48 << 10, 'b')};
+    ASSERT_TRUE(save("file.xml", texts[0]));
+    const pid_t reader = startReader("file.xml", texts);
+    const pid_t first = startSaver("file.xml", texts[0], 200);
+    const pid_t second = startSaver("file.xml", texts[1], 200);
+    EXPECT_EQ(exitCodeOf(first), 0);
+    EXPECT_EQ(exitCodeOf(second), 0);
+    kill(reader, SIGTERM);
+    EXPECT_EQ(exitCodeOf(reader), 0);
+    EXPECT_EQ(filesStartingWith("file.xml"), std::vector<std::string>{"file.xml"});
+}
+
+// Copies killed at random while saving leave the file whole and at most one leftover
+// each, under its own id; the next save sweeps every one of them.
+TEST_F(SafeFileTest, CopiesKilledWhileSavingLeaveOneLeftoverEachAndTheNextSaveNone)
+{
+    const std::string texts[3] = {std::string(1 << 20, 'a'), std::string(48 << 10, 'b'),
+                                  std::string(300 << 10, 'c')};
+    ASSERT_TRUE(save("file.xml", texts[0]));
+    std::srand(static_cast<unsigned>(getpid()));
+    std::vector<std::string> killed;
+    for (int round = 0; round < 10; round++) {
+        SCOPED_TRACE(round);
+        pid_t savers[3];
+        for (int i = 0; i < 3; i++) {
+            savers[i] = startSaver("file.xml", texts[i], 0);
+        }
+        const struct timespec pause = {0, 1000000L + std::rand() % 20000000L};
+        nanosleep(&pause, nullptr);
+        for (const pid_t saver : savers) {
+            endProcess(saver);
+            killed.push_back(temporaryOf("file.xml", saver));
+        }
+        const std::string file = readFile("file.xml");
+        EXPECT_TRUE(file == texts[0] || file == texts[1] || file == texts[2]);
+        for (const std::string& name : filesStartingWith("file.xml.")) {
+            EXPECT_NE(std::find(killed.begin(), killed.end(), name), killed.end()) << name;
+        }
+    }
+    EXPECT_TRUE(save("file.xml", "new bytes"));
+    EXPECT_EQ(filesStartingWith("file.xml"), std::vector<std::string>{"file.xml"});
 }
 
 // Saves killed at random leave at most one temporary file for each file written, the

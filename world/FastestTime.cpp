@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frame/General.h"
+#include "frame/List.h"
 #include "frame/Log.h"
 #include "frame/SafeFile.h"
 #include "frame/Theme.h"
@@ -22,12 +23,69 @@ static const char* const GAME_BYTES = "gamebytes";
 // The game column leaves out the file's extension.
 static const size_t EXTENSION_LENGTH = 4;
 
+// A copy of at most ROW_TEXT_LIMIT bytes, so every table written reads back. The game's
+// own names (initials, file names) are far shorter.
+static char* boundedCopy(const char* text)
+{
+    const size_t length = text ? strnlen(text, FastestTime::ROW_TEXT_LIMIT) : 0;
+    char* const copy = static_cast<char*>(std::malloc(length + 1));
+    if (copy) {
+        std::memcpy(copy, text ? text : "", length);
+        copy[length] = '\0';
+    }
+    return copy;
+}
+
+static FastestTimeEntry* newEntry(const char* name, const char* game, const int level,
+                                  const int time)
+{
+    FastestTimeEntry* const entry = new FastestTimeEntry;
+    entry->name = boundedCopy(name);
+    entry->game = boundedCopy(game);
+    entry->level = level;
+    entry->time = time;
+    return entry;
+}
+
+static void freeEntry(FastestTimeEntry* entry)
+{
+    std::free(entry->name);
+    std::free(entry->game);
+    delete entry;
+}
+
+// The results of this run that no save has written yet, in the order they came in. The
+// table is deleted whenever its screen closes; these stay until a save writes them.
+static List<FastestTimeEntry*>* unsavedResults()
+{
+    static List<FastestTimeEntry*>* const results = new List<FastestTimeEntry*>();
+    return results;
+}
+
+static void clearUnsaved()
+{
+    List<FastestTimeEntry*>* const results = unsavedResults();
+    while (results->head) {
+        freeEntry(results->head->data);
+        results->removeHead();
+    }
+}
+
 FastestTime* FastestTime::Instance()
 {
     if (!_instance) {
         _instance = new FastestTime();
         _instance->load();
     }
+    return _instance;
+}
+
+FastestTime* FastestTime::freshInstance()
+{
+    if (!_instance) {
+        return Instance();
+    }
+    _instance->load();
     return _instance;
 }
 
@@ -39,9 +97,10 @@ void FastestTime::forget()
         delete old;
     }
     _instance = nullptr;
+    clearUnsaved();
 }
 
-FastestTime::FastestTime() : count(0), saveOnDestroy(true), fileLeftAsItIs(false)
+FastestTime::FastestTime() : count(0), saveOnDestroy(true)
 {
     for (int i = 0; i < MAX_ENTRIES; i++) {
         entries[i] = nullptr;
@@ -74,9 +133,7 @@ void FastestTime::deleteEntry(const int i)
     if (!entries[i]) {
         return;
     }
-    std::free(entries[i]->name);
-    std::free(entries[i]->game);
-    delete entries[i];
+    freeEntry(entries[i]);
     entries[i] = nullptr;
 }
 
@@ -128,19 +185,6 @@ void FastestTime::sort()
     }
 }
 
-// A copy of at most ROW_TEXT_LIMIT bytes, so every table written reads back. The game's
-// own names (initials, file names) are far shorter.
-static char* boundedCopy(const char* text)
-{
-    const size_t length = text ? strnlen(text, FastestTime::ROW_TEXT_LIMIT) : 0;
-    char* const copy = static_cast<char*>(std::malloc(length + 1));
-    if (copy) {
-        std::memcpy(copy, text ? text : "", length);
-        copy[length] = '\0';
-    }
-    return copy;
-}
-
 bool FastestTime::insert(const char* name, const char* game, const int level, const int time)
 {
     if (count == MAX_ENTRIES) {
@@ -150,20 +194,17 @@ bool FastestTime::insert(const char* name, const char* game, const int level, co
         deleteEntry(MAX_ENTRIES - 1);
         count--;
     }
-    FastestTimeEntry* const entry = new FastestTimeEntry;
-    entry->name = boundedCopy(name);
-    entry->game = boundedCopy(game);
-    entry->level = level;
-    entry->time = time;
-    entries[count] = entry;
+    entries[count] = newEntry(name, game, level, time);
     count++;
     sort();
     return true;
 }
 
+// A result that does not enter the table as it stands changes nothing and saves nothing.
 void FastestTime::addHS(const char* name, const char* game, const int level, const int time)
 {
-    if (insert(name, game, level, time)) {
+    if (checkAddHS(game, level, time)) {
+        unsavedResults()->append(newEntry(name, game, level, time));
         save();
     }
 }
@@ -291,26 +332,74 @@ bool FastestTime::readRows(const xmlDocPtr doc)
     return true;
 }
 
-// The rows are gathered in memory and the file is written once at the end. A file the
-// table cannot take, whether it does not parse or holds what the reader refuses, is kept
-// aside and the table starts empty, so none of its rows is ever written over.
-void FastestTime::load()
+// A file the table cannot take, whether it does not parse or holds what the reader
+// refuses, is kept aside and the table starts empty, so none of its rows is ever written
+// over. Only a reader that holds the lock may move it: another copy may be writing. A file
+// that is not there is news only when the table is first read.
+bool FastestTime::readFile(const bool mayKeepAside, const bool reportMissing)
 {
+    deleteAllEntries();
+    if (!reportMissing && !pathTaken(FILE_NAME)) {
+        return true;
+    }
     const xmlDocPtr doc = loadXMLDocument(FILE_NAME);
     const bool taken = doc && readRows(doc);
     if (doc) {
         xmlFreeDoc(doc);
     }
-    if (!taken) {
-        deleteAllEntries();
-        if (pathTaken(FILE_NAME)) {
-            fileLeftAsItIs = !keepUnreadableFile(FILE_NAME);
-        }
+    if (taken) {
+        return true;
+    }
+    deleteAllEntries();
+    if (!pathTaken(FILE_NAME)) {
+        return true;
+    }
+    return mayKeepAside && keepUnreadableFile(FILE_NAME);
+}
+
+// A table that cannot be written stays in memory and the game goes on; the file keeps the
+// table it held.
+static void saveFailed(const char* reason)
+{
+    Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Problem saving high score table [%s]",
+                         reason);
+}
+
+// Each once, after the file's rows, ranked as any result is.
+void FastestTime::addUnsaved()
+{
+    DListIterator<FastestTimeEntry*> it(unsavedResults());
+    for (it.toFirst(); it.isValid(); it.next()) {
+        const FastestTimeEntry* const result = it.current();
+        insert(result->name, result->game, result->level, result->time);
+    }
+}
+
+// Under the lock, another copy's save falls wholly before the read or after the write, so
+// the results of both stay. Without it (a copy hung holding it) the table still shows the
+// file and this run's results, but nothing is written and the results stay to be saved.
+void FastestTime::readAddAndWrite(const bool always)
+{
+    const FolderLock lock(".", LOCK_WAIT_MILLISECONDS);
+    const bool writable = readFile(lock.granted(), !always);
+    addUnsaved();
+    if (!always && count == 0) {
         return;
     }
-    if (count > 0) {
-        save();
+    if (!lock.granted()) {
+        saveFailed("Failed to lock the working folder");
+    } else if (!writable) {
+        saveFailed("Failed to save file");
+    } else if (write()) {
+        clearUnsaved();
     }
+}
+
+// The rows are gathered in memory and the file is written once at the end, when it had
+// rows.
+void FastestTime::load()
+{
+    readAddAndWrite(false);
 }
 
 static void setNumber(const xmlNodePtr node, const char* name, const int value)
@@ -415,20 +504,13 @@ static bool setName(const xmlNodePtr row, const char* attribute, const char* byt
     return set;
 }
 
-// A table that cannot be written stays in memory and the game goes on; the file keeps the
-// table it held.
-static void saveFailed(const char* reason)
-{
-    Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Problem saving high score table [%s]",
-                         reason);
-}
-
 void FastestTime::save()
 {
-    if (fileLeftAsItIs) {
-        saveFailed("Failed to save file");
-        return;
-    }
+    readAddAndWrite(true);
+}
+
+bool FastestTime::write()
+{
     const xmlDocPtr doc = xmlNewDoc(reinterpret_cast<const xmlChar*>("1.0"));
     const xmlNodePtr root = xmlNewNode(nullptr, reinterpret_cast<const xmlChar*>("fastesttimes"));
     xmlDocSetRootElement(doc, root);
@@ -439,7 +521,7 @@ void FastestTime::save()
             || !setName(row, "game", GAME_BYTES, entries[i]->game)) {
             xmlFreeDoc(doc);
             saveFailed("Failed to create node");
-            return;
+            return false;
         }
         setNumber(row, "level", entries[i]->level);
         setNumber(row, "score", entries[i]->time);
@@ -449,6 +531,7 @@ void FastestTime::save()
     if (!written) {
         saveFailed("Failed to save file");
     }
+    return written;
 }
 
 // A name shorter than the extension (only a hand-edited file holds one) is shown whole.

@@ -19,14 +19,20 @@ struct FastestTimeEntry {
 
 // The ten best results of all games, kept in "quendrel.hsc" in the working folder. More
 // levels rank higher, then the shorter time; equal results keep the order they came in.
-// The table is read once and lives for the run, so a result the card refused stays in it
-// until a later save succeeds; the fastest-times screen shows it as one of its controls and
-// saves it when it closes. A file the table cannot take is kept aside and the table starts
-// empty.
+// The fastest-times screen adopts the table as one of its controls, so closing that screen
+// saves and deletes it; the next Instance() reads the file again. Every read takes the file
+// as it stands, so what another copy of the game or the player put there is shown and kept.
+// A result of this run that no save could write yet is kept apart from the table, outliving
+// it, and added into every table read until a save writes it. A file the table cannot take
+// is kept aside and the table starts empty.
 class FastestTime : public IWidget {
 public:
     static FastestTime* Instance();
-    // Drops the table without writing the file (tests starting afresh).
+    // The table as the file holds it now: one in memory already (made when a finished game
+    // asked about its result) is read again.
+    static FastestTime* freshInstance();
+    // Drops the table and the results not yet saved without writing the file (tests
+    // starting afresh).
     static void forget();
     ~FastestTime() override;
 
@@ -38,9 +44,14 @@ public:
     bool checkAddHS(const char* game, int level, int time);
     // Adds a qualifying result (both texts are copied) and saves the table.
     void addHS(const char* name, const char* game, int level, int time);
+    // Reads the file into the table, replacing its rows, adds the results not yet saved,
+    // and writes it back when it has rows.
     void load();
-    // Replaces the file as a whole: a failed write is logged and leaves the previous file as
-    // it was, and the table goes on in memory.
+    // Reads the file again, adds the results not yet saved and replaces the file as a
+    // whole, all while holding the working folder's lock, so that a save of another copy of
+    // the game comes wholly before or after and neither loses the other's results. A failed
+    // write is logged and leaves the previous file as it was; the table goes on in memory
+    // and the results stay to be saved.
     void save();
     void sort();
 
@@ -66,6 +77,8 @@ public:
     // name's bytes in hex beside it, always reads back.
     static const size_t ROW_TEXT_LIMIT = 1024;
     static const char* const FILE_NAME;
+    // How long a save waits for another copy of the game to let go of the lock.
+    static const int LOCK_WAIT_MILLISECONDS = 2000;
 
 private:
     FastestTime();
@@ -81,14 +94,20 @@ private:
     // Reads every row of the document into the table; false, with the reason logged, when
     // the document is no table the game can take.
     bool readRows(xmlDocPtr doc);
+    // Replaces the rows with those of the file; false when the file did not read and is
+    // still there (not allowed to move it aside, or it could not be moved), so it must not
+    // be written over. A missing file is logged only when reportMissing is set.
+    bool readFile(bool mayKeepAside, bool reportMissing);
+    void addUnsaved();
+    // The whole read, add and write; writes always, or only when the table has rows.
+    void readAddAndWrite(bool always);
+    bool write();
     void deleteAllEntries();
 
     static FastestTime* _instance;
     FastestTimeEntry* entries[MAX_ENTRIES];
     int count;
     bool saveOnDestroy;
-    // Set when a file that did not read could not be kept aside: it is never written over.
-    bool fileLeftAsItIs;
 };
 
 #endif

@@ -16,6 +16,7 @@
 #include "frame/GP2X.h"
 #include "frame/Log.h"
 #include "frame/Options.h"
+#include "frame/SafeFile.h"
 #include "frame/QuendrelWorld.h"
 #include "frame/Theme.h"
 #include "world/FastestTime.h"
@@ -155,6 +156,11 @@ void runFrames(const int n)
         runFrame();
         advanceFakeClock(33);
     }
+}
+
+std::string temporaryNameOf(const std::string& path)
+{
+    return path + SAFE_WRITE_MARK + std::to_string(getpid());
 }
 
 std::vector<std::string> filesStartingWith(const std::string& prefix)

@@ -42,6 +42,9 @@ void makeFolders(const std::string& path);
 bool fileExists(const std::string& path);
 // The text compressed with gzip, as a file of it would be.
 std::string gzipped(const std::string& text);
+// The name this process saves the file under before it renames it over the file: a
+// folder there makes every save of the file fail.
+std::string temporaryNameOf(const std::string& path);
 // The names in the working folder that begin with prefix, sorted.
 std::vector<std::string> filesStartingWith(const std::string& prefix);
 
