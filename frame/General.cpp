@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "frame/Log.h"
+#include "frame/SafeFile.h"
 
 // The whole file as plain bytes (freed with free), or null when it cannot be read or holds
 // more than XML_FILE_LIMIT bytes. The buffer starts at the file's own size and grows only
@@ -282,15 +283,34 @@ SDL_Surface* createSurface16(const int width, const int height, const SDL_PixelF
                                 format ? format->Amask : 0);
 }
 
+// Room for the BMP of any surface: its header, the largest palette and rows of four bytes a
+// pixel, each padded to four bytes.
+static size_t bmpRoom(const SDL_Surface* surface)
+{
+    const size_t row = (static_cast<size_t>(surface->w) * 4 + 3) / 4 * 4;
+    return 54 + 256 * 4 + row * static_cast<size_t>(surface->h);
+}
+
+// The picture is made in memory and written as a whole by the safe writer, since the media
+// layer's own file writer reports no failure of its last write or of the close: a card that
+// fills half-way left a shot cut short, or an empty one, and nothing said.
 bool saveScreenshot(const char* path)
 {
-    SDL_RWops* const file = SDL_RWFromFile(path, "wb");
-    if (!file) {
+    SDL_Surface* const screen = SDL_GetVideoSurface();
+    if (!screen || screen->w <= 0 || screen->h <= 0) {
         return false;
     }
-    // The written file's own success is not reported: a shot is a convenience.
-    SDL_SaveBMP_RW(SDL_GetVideoSurface(), file, 1);
-    return true;
+    const size_t room = bmpRoom(screen);
+    char* const bytes = static_cast<char*>(std::malloc(room));
+    SDL_RWops* const memory = bytes ? SDL_RWFromMem(bytes, static_cast<int>(room)) : nullptr;
+    bool saved = memory && SDL_SaveBMP_RW(screen, memory, 0) == 0;
+    const int size = memory ? SDL_RWtell(memory) : 0;
+    if (memory) {
+        SDL_RWclose(memory);
+    }
+    saved = saved && size > 0 && writeFileSafely(path, bytes, static_cast<size_t>(size));
+    std::free(bytes);
+    return saved;
 }
 
 struct NamedValue {
