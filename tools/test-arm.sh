@@ -68,6 +68,7 @@ done
 
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/$TRIPLE.cmake \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_PREFIX_PATH="$dev" >/dev/null
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_WERROR=ON -DCMAKE_PREFIX_PATH="$dev" \
+      >/dev/null
 cmake --build build-arm -j"$jobs"
 (cd build-arm && ctest --output-on-failure -j"$jobs" -LE forks)
