@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -291,16 +292,19 @@ static size_t bmpRoom(const SDL_Surface* surface)
     return 54 + 256 * 4 + row * static_cast<size_t>(surface->h);
 }
 
-// The picture is made in memory and written as a whole by the safe writer, since the media
-// layer's own file writer reports no failure of its last write or of the close: a card that
-// fills half-way left a shot cut short, or an empty one, and nothing said.
+// The picture is made in memory and written whole by the safe writer, so a card that fills
+// half-way leaves no shot cut short or empty: the media layer's file writer does not report
+// a failed close, which is where the last buffered bytes are written.
 bool saveScreenshot(const char* path)
 {
-    SDL_Surface* const screen = SDL_GetVideoSurface();
+    SDL_Surface* const screen = videoSurface();
     if (!screen || screen->w <= 0 || screen->h <= 0) {
         return false;
     }
     const size_t room = bmpRoom(screen);
+    if (room > static_cast<size_t>(INT_MAX)) {
+        return false;
+    }
     char* const bytes = static_cast<char*>(std::malloc(room));
     SDL_RWops* const memory = bytes ? SDL_RWFromMem(bytes, static_cast<int>(room)) : nullptr;
     bool saved = memory && SDL_SaveBMP_RW(screen, memory, 0) == 0;
