@@ -182,6 +182,16 @@ bool GP2X_KeyHeld(const int key)
     return key >= 0 && key < GP2X_KEYSTATE_COUNT && keystate[key] != 0;
 }
 
+bool GP2X_KeyCanBeHeld(const int key)
+{
+    for (const KeyFromButtons& entry : HELD_KEYS) {
+        if (entry.key == key) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void GP2X_Reset()
 {
     for (Uint8& entry : keystate) {

@@ -19,6 +19,9 @@ short GP2X_GetMouseState(int* x, int* y);
 
 // Whether key is held according to the key-state array; false for codes outside it.
 bool GP2X_KeyHeld(int key);
+// Whether the key-state array can ever hold key: true only for the keys the buttons give,
+// the only entries a held button sets.
+bool GP2X_KeyCanBeHeld(int key);
 // Puts the pointer, its acceleration and every held key back to how a run starts.
 void GP2X_Reset();
 

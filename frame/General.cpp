@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "frame/Log.h"
+#include "frame/SafeFile.h"
 
 // The whole file as plain bytes (freed with free), or null when it cannot be read or holds
 // more than XML_FILE_LIMIT bytes. The buffer starts at the file's own size and grows only
@@ -282,15 +284,37 @@ SDL_Surface* createSurface16(const int width, const int height, const SDL_PixelF
                                 format ? format->Amask : 0);
 }
 
+// Room for the BMP of any surface: its header, the largest palette and rows of four bytes a
+// pixel, each padded to four bytes.
+static size_t bmpRoom(const SDL_Surface* surface)
+{
+    const size_t row = (static_cast<size_t>(surface->w) * 4 + 3) / 4 * 4;
+    return 54 + 256 * 4 + row * static_cast<size_t>(surface->h);
+}
+
+// The picture is made in memory and written whole by the safe writer, so a card that fills
+// half-way leaves no shot cut short or empty: the media layer's file writer does not report
+// a failed close, which is where the last buffered bytes are written.
 bool saveScreenshot(const char* path)
 {
-    SDL_RWops* const file = SDL_RWFromFile(path, "wb");
-    if (!file) {
+    SDL_Surface* const screen = videoSurface();
+    if (!screen || screen->w <= 0 || screen->h <= 0) {
         return false;
     }
-    // The written file's own success is not reported: a shot is a convenience.
-    SDL_SaveBMP_RW(SDL_GetVideoSurface(), file, 1);
-    return true;
+    const size_t room = bmpRoom(screen);
+    if (room > static_cast<size_t>(INT_MAX)) {
+        return false;
+    }
+    char* const bytes = static_cast<char*>(std::malloc(room));
+    SDL_RWops* const memory = bytes ? SDL_RWFromMem(bytes, static_cast<int>(room)) : nullptr;
+    bool saved = memory && SDL_SaveBMP_RW(screen, memory, 0) == 0;
+    const int size = memory ? SDL_RWtell(memory) : 0;
+    if (memory) {
+        SDL_RWclose(memory);
+    }
+    saved = saved && size > 0 && writeFileSafely(path, bytes, static_cast<size_t>(size));
+    std::free(bytes);
+    return saved;
 }
 
 struct NamedValue {

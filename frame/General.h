@@ -94,7 +94,7 @@ void setSurfaceAlpha(SDL_Surface* surface, Uint8 alpha);
 // A 16-bit surface with the colour masks of the format (the media layer's own when null);
 // null on failure.
 SDL_Surface* createSurface16(int width, int height, const SDL_PixelFormat* format);
-// Writes the display to a BMP file; false when the file could not be made.
+// Writes the display to a BMP file whole, or leaves no new file there and returns false.
 bool saveScreenshot(const char* path);
 
 Colour mapColour(const char* name);

@@ -209,13 +209,14 @@ void GameEnd::finish()
     stack->push(new MainMenu(videoSurface()));
 }
 
-void GameEnd::leaveForMenu()
+// A player who skips the sequence skips only the messages: the result still goes where the
+// last message would have led.
+void GameEnd::skip()
 {
     if (WindowManager::Instance()->isLeaving(this)) {
         return;
     }
-    WindowManager::Instance()->clear();
-    WindowManager::Instance()->push(new MainMenu(videoSurface()));
+    finish();
 }
 
 void GameEnd::draw(SDL_Surface* target)
@@ -233,12 +234,12 @@ void GameEnd::draw(SDL_Surface* target)
 
 bool GameEnd::mouseDown(int, int)
 {
-    leaveForMenu();
+    skip();
     return true;
 }
 
 bool GameEnd::keyPress(SDLKey, SDLMod, unsigned short)
 {
-    leaveForMenu();
+    skip();
     return true;
 }

@@ -13,8 +13,8 @@ class TextExplodingBubble;
 // The closing screen of a game whose last level was won: nine messages written in letter
 // bubbles, each standing still for a while, then bursting and falling off the screen,
 // while a fountain of bubbles plays in the middle. Then the initials entry, when the
-// result earns a place in the fastest times, or a new main menu. Any key or click goes
-// straight to the menu.
+// result earns a place in the fastest times, or a new main menu. Any key or click ends the
+// messages at once and goes the same way.
 class GameEnd : public Window {
 public:
     GameEnd(SDL_Surface* target, const char* gameFile, int levelsCompleted, int totalTime);
@@ -42,7 +42,7 @@ protected:
     void moveLetters(Rect screenTest);
     void runFountain(Rect screenTest);
     void finish();
-    void leaveForMenu();
+    void skip();
 
     char* gameFile;
     int levelsCompleted;

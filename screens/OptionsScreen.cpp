@@ -239,9 +239,10 @@ bool OptionsScreen::keyPress(const SDLKey key, const SDLMod mod, const unsigned 
     if (captureStep == 0) {
         return Window::keyPress(key, mod, unicode);
     }
-    // Key code 0 (a desktop's media keys) is no key: stored, it would leave a play key that
-    // nothing presses, so capture waits for a key with a symbol.
-    if (key == SDLK_UNKNOWN) {
+    // Play reads the held keys from the key-state array, which only the handheld's buttons
+    // set: any other key (a desktop's f, the Help key, key code 0 of the media keys), once
+    // stored, would leave a play key that nothing presses, so capture waits through it.
+    if (!GP2X_KeyCanBeHeld(key)) {
         return true;
     }
     storeCapturedKey(key);

@@ -13,7 +13,8 @@ class TextBox;
 
 // The settings panel over the main menu. Every change goes to the options at once (there is
 // no cancel). "Keys" captures the four cannon keys one after another: while it runs, the
-// next four keys are taken whatever they are and no control sees them.
+// next four keys that play can read (those the handheld's buttons give) are taken, whatever
+// else they do, and no control sees any key.
 class OptionsScreen : public Window {
 public:
     explicit OptionsScreen(SDL_Surface* target);

@@ -229,32 +229,58 @@ TEST_F(GameEndTest, AfterTheLastMessageAResultThatDoesNotQualifyGoesToTheMenu)
     EXPECT_EQ(readFile("log.txt"), NO_TABLE_YET "GameEnd::Your rubbish displaying the main menu\n");
 }
 
-// A key (the stick's Help key too) or a click at any moment skips the rest, the initials
-// entry included; two in one frame still make one menu.
-TEST_F(GameEndTest, AnyKeyOrClickSkipsStraightToOneMenu)
+static int occurrences(const std::string& text, const std::string& part)
 {
-    for (int round = 0; round < 3; round++) {
-        SCOPED_TRACE(round);
-        GameEndProbe* const end = new GameEndProbe("trip.gms", 3, 125);
-        winman->push(end);
-        runFrames(100 + 40 * round);
-        if (round == 0) {
-            screensfixture::pressAndRelease(Handheld::BUTTON_LEFT);
-        } else if (round == 1) {
-            EXPECT_TRUE(winman->keyPress(SDLK_x, KMOD_NONE, 0));
-            EXPECT_TRUE(winman->keyPress(SDLK_a, KMOD_NONE, 0));
-            runFrames(1);
-        } else {
-            EXPECT_TRUE(winman->mouseDown(300, 10));
-            EXPECT_TRUE(winman->mouseDown(10, 10));
-            runFrames(1);
-        }
-        ASSERT_EQ(winman->getCount(), 1);
-        EXPECT_NE(dynamic_cast<MainMenu*>(winman->getTop()), nullptr);
-        winman->reset();
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        count++;
     }
-    EXPECT_FALSE(fileExists("quendrel.hsc"));
-    EXPECT_EQ(readFile("log.txt"), "");
+    return count;
+}
+
+// A key (the stick's Help key too) or a click at any moment ends the sequence at once and
+// goes where its end goes: to the initials entry when the result earns a place, otherwise
+// to a new menu. Two in one frame still hand over once.
+TEST_F(GameEndTest, AnyKeyOrClickEndsTheSequenceWhereItsEndGoes)
+{
+    for (const bool qualifies : {true, false}) {
+        if (!qualifies) {
+            for (int i = 0; i < FastestTime::MAX_ENTRIES; i++) {
+                FastestTime::Instance()->addHS("TOP", "g.gms", 3, 100);
+            }
+        }
+        const int rows = FastestTime::Instance()->getCount();
+        const char* const line = qualifies ? "GameEnd::Displaying fastest time name entry box\n"
+                                           : "GameEnd::Your rubbish displaying the main menu\n";
+        for (int round = 0; round < 3; round++) {
+            SCOPED_TRACE(std::string(qualifies ? "qualifies" : "does not qualify") + ", round "
+                         + std::to_string(round));
+            const std::string logBefore = readFile("log.txt");
+            GameEndProbe* const end = new GameEndProbe("trip.gms", 3, 125);
+            winman->push(end);
+            runFrames(100 + 40 * round);
+            if (round == 0) {
+                screensfixture::pressAndRelease(Handheld::BUTTON_LEFT);
+            } else if (round == 1) {
+                EXPECT_TRUE(end->keyPress(SDLK_x, KMOD_NONE, 0));
+                EXPECT_TRUE(end->keyPress(SDLK_a, KMOD_NONE, 0));
+                runFrames(1);
+            } else {
+                EXPECT_TRUE(end->mouseDown(300, 10));
+                EXPECT_TRUE(end->mouseDown(10, 10));
+                runFrames(1);
+            }
+            ASSERT_EQ(winman->getCount(), 1);
+            if (qualifies) {
+                EXPECT_NE(dynamic_cast<FastestTimeText*>(winman->getTop()), nullptr);
+            } else {
+                EXPECT_TRUE(menuAlone());
+            }
+            EXPECT_EQ(occurrences(readFile("log.txt").substr(logBefore.size()), line), 1);
+            EXPECT_EQ(FastestTime::Instance()->getCount(), rows); // entered only by "Ok"
+            winman->reset();
+        }
+    }
 }
 
 // The whole road from a won game through the handheld's buttons, on the fake clock: one
@@ -344,17 +370,28 @@ TEST_F(GameEndFlowTest, AWonGameEndsInTheInitialsAndTheTableHoldsTheResult)
     EXPECT_TRUE(menuAlone());
 }
 
-TEST_F(GameEndFlowTest, AKeyFiveSecondsInGoesToTheMenuAndLeavesTheTableAlone)
+// Skipping the sequence loses no result: a key five seconds in opens the initials entry at
+// once, and the table then holds the result beside the older one.
+TEST_F(GameEndFlowTest, AKeyFiveSecondsInStillOffersTheResultForTheTable)
 {
     FastestTime::Instance()->addHS("OLD", "other.gms", 1, 50);
     FastestTime::forget();
-    const std::string table = readFile("quendrel.hsc");
-    winTheGame();
+    const int total = winTheGame();
     runFrames(152); // five seconds of the sequence
     ASSERT_NE(dynamic_cast<GameEnd*>(winman->getTop()), nullptr);
     screensfixture::pressAndRelease(Handheld::BUTTON_Y);
-    EXPECT_TRUE(menuAlone());
-    EXPECT_EQ(readFile("quendrel.hsc"), table);
+    ASSERT_EQ(winman->getCount(), 1);
+    ASSERT_NE(dynamic_cast<FastestTimeText*>(winman->getTop()), nullptr);
+    screensfixture::pressAndRelease(Handheld::BUTTON_START);
+    clickAt(160, 141);
+    runFrames(1);
+    ASSERT_NE(dynamic_cast<FastestTimeScreen*>(winman->getTop()), nullptr);
+    const std::string table = readFile("quendrel.hsc");
+    EXPECT_NE(table.find("name=\"OLD\""), std::string::npos);
+    EXPECT_NE(table.find("<fastesttime name=\"AAA\" game=\"three.gms\" level=\"1\" score=\""
+                         + std::to_string(total) + "\"/>"),
+              std::string::npos)
+        << table;
 }
 
 TEST_F(GameEndFlowTest, AFullTableOfBetterResultsLeadsToTheMenu)

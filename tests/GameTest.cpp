@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "frame/Clock.h"
 #include "frame/GP2X.h"
@@ -296,18 +297,55 @@ TEST_F(GameTest, UWritesAScreenshotOfTheScreen)
     const std::string name = std::to_string(getTicks()) + ".bmp";
     EXPECT_TRUE(game->keyPress(SDLK_u, KMOD_NONE, 0));
     ASSERT_TRUE(fileExists(name));
+    // Whole: as long as its header says.
+    const std::string shot = readFile(name);
+    ASSERT_GT(shot.size(), 54u);
+    const auto byte = [&](int i) {
+        return static_cast<size_t>(static_cast<unsigned char>(shot[i]));
+    };
+    EXPECT_EQ(shot.size(), byte(2) | byte(3) << 8 | byte(4) << 16 | byte(5) << 24);
     const std::string command = "identify -format '%w %h' '" + name + "' > size.txt";
     ASSERT_EQ(std::system(command.c_str()), 0);
     EXPECT_EQ(readFile("size.txt"), "320 240");
 }
 
-TEST_F(GameTest, AScreenshotThatCannotBeWrittenIsLoggedAndSkipped)
+// A shot that cannot be opened, or that the card takes only part of (a limit on the file's
+// size stands in for a full card), leaves no file of its own and says so in the log.
+TEST_F(GameTest, AScreenshotNotWrittenWholeIsLoggedAndLeavesNoFile)
 {
-    startGame();
-    const std::string name = std::to_string(getTicks()) + ".bmp";
-    tree.write("work/" + name + "/blocked", ""); // a folder where the file would go
-    EXPECT_TRUE(game->keyPress(SDLK_u, KMOD_NONE, 0));
-    EXPECT_NE(readFile("log.txt").find("unable to write screenshot " + name), std::string::npos);
+    const struct {
+        const char* name;
+        bool folderAtItsName;
+        unsigned long cardRoom;
+    } cases[] = {
+        {"a folder where the file would go", true, 0},
+        {"a card full after 64 KiB", false, 64 * 1024},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        winman->reset();
+        startGame();
+        runFrames(1);
+        const std::string name = std::to_string(getTicks()) + ".bmp";
+        if (c.folderAtItsName) {
+            tree.write("work/" + name + "/blocked", "");
+        }
+        if (c.cardRoom > 0) {
+            const FileSizeLimit full(c.cardRoom);
+            EXPECT_TRUE(game->keyPress(SDLK_u, KMOD_NONE, 0));
+        } else {
+            EXPECT_TRUE(game->keyPress(SDLK_u, KMOD_NONE, 0));
+        }
+        const std::vector<std::string> left = filesStartingWith(name);
+        if (c.folderAtItsName) {
+            EXPECT_EQ(left, std::vector<std::string>{name});
+            EXPECT_TRUE(fileExists(name + "/blocked"));
+        } else {
+            EXPECT_EQ(left, std::vector<std::string>{});
+        }
+        EXPECT_NE(readFile("log.txt").find("Game: unable to write screenshot " + name + "\n"),
+                  std::string::npos);
+    }
 }
 
 TEST_F(GameTest, ReturnTogglesTheFramesPerSecondBox)

@@ -222,7 +222,7 @@ TEST_F(OptionsScreenTest, ACapturedEscapeIsStoredAndThePanelStaysOpen)
     winman->push(new MainMenu(screen));
     OptionsProbe* const panel = open();
     winman->mouseDown(KEYS_X, KEYS_Y);
-    const SDLKey keys[] = {SDLK_ESCAPE, SDLK_ESCAPE, SDLK_SPACE, SDLK_HELP};
+    const SDLKey keys[] = {SDLK_ESCAPE, SDLK_ESCAPE, SDLK_SPACE, SDLK_RETURN};
     for (const SDLKey key : keys) {
         EXPECT_TRUE(winman->keyPress(key, KMOD_NONE, 0));
         runFrames(1);
@@ -232,41 +232,74 @@ TEST_F(OptionsScreenTest, ACapturedEscapeIsStoredAndThePanelStaysOpen)
     EXPECT_EQ(Options::Instance()->getSwapKey(), 27);
     EXPECT_STREQ(panel->keyName(0), "ESCAPE");
     EXPECT_STREQ(panel->keyName(2), "SPACE");
-    EXPECT_STREQ(panel->keyName(3), ""); // the Help key has no name
-    EXPECT_NE(config().find("<key fire=\"27\" swap=\"27\" left=\"32\" right=\"315\"/>"),
+    EXPECT_STREQ(panel->keyName(3), "RETURN");
+    EXPECT_NE(config().find("<key fire=\"27\" swap=\"27\" left=\"32\" right=\"13\"/>"),
               std::string::npos);
     pressAndRelease(Handheld::BUTTON_START);
     EXPECT_EQ(winman->getCount(), 1);
 }
 
-// A desktop's media keys arrive as key code 0, which is no key: capture waits through them
-// for a key with a symbol, so no play key is ever stored (and saved) as 0.
-TEST_F(OptionsScreenTest, CaptureWaitsThroughKeysWithoutASymbol)
+// The key capture step 1 to 4 stores.
+static int storedKey(const int step)
+{
+    const Options* const options = Options::Instance();
+    switch (step) {
+    case 1:
+        return options->getFireKey();
+    case 2:
+        return options->getSwapKey();
+    case 3:
+        return options->getCannonLeftKey();
+    default:
+        return options->getCannonRightKey();
+    }
+}
+
+// Play reads held keys from the key-state array, which holds only the keys the handheld's
+// buttons give: capture waits through every other key (a desktop's f, g, j or k, the Help
+// key, and key code 0 of its media keys), so no play key is stored that nothing can press.
+TEST_F(OptionsScreenTest, CaptureWaitsThroughKeysPlayCannotRead)
 {
     OptionsProbe* const panel = open();
     winman->mouseDown(KEYS_X, KEYS_Y);
-    int (Options::*const stored[])() const = {&Options::getFireKey, &Options::getSwapKey,
-                                              &Options::getCannonLeftKey,
-                                              &Options::getCannonRightKey};
-    const SDLKey taken[] = {SDLK_z, SDLK_c, SDLK_q, SDLK_w};
+    const SDLKey waited[] = {SDLK_f, SDLK_UNKNOWN, SDLK_g, SDLK_j, SDLK_k, SDLK_HELP, SDLK_F1};
+    const SDLKey taken[] = {SDLK_y, SDLK_b, SDLK_MINUS, SDLK_RETURN};
     for (int step = 1; step <= 4; step++) {
         SCOPED_TRACE("capture step " + std::to_string(step));
-        const int kept = (Options::Instance()->*stored[step - 1])();
+        const int kept = storedKey(step);
         const std::string name = panel->keyName(step - 1);
         const std::string saved = config();
-        gamefixture::queueKeyRelease(SDLK_UNKNOWN);
-        runFrames(1);
-        EXPECT_EQ(panel->getCaptureStep(), step);
+        for (const SDLKey key : waited) {
+            gamefixture::queueKeyRelease(key);
+            runFrames(1);
+            EXPECT_EQ(panel->getCaptureStep(), step) << key;
+        }
         EXPECT_NE(panel->getPrompt(), nullptr);
-        EXPECT_EQ((Options::Instance()->*stored[step - 1])(), kept);
+        EXPECT_EQ(storedKey(step), kept);
         EXPECT_EQ(panel->keyName(step - 1), name);
         EXPECT_EQ(config(), saved);
         gamefixture::queueKeyRelease(taken[step - 1]);
         runFrames(1);
+        EXPECT_EQ(storedKey(step), taken[step - 1]);
     }
     EXPECT_EQ(panel->getCaptureStep(), 0);
-    EXPECT_NE(config().find("<key fire=\"122\" swap=\"99\" left=\"113\" right=\"119\"/>"),
+    EXPECT_STREQ(panel->keyName(0), "y");
+    EXPECT_NE(config().find("<key fire=\"121\" swap=\"98\" left=\"45\" right=\"13\"/>"),
               std::string::npos);
+}
+
+// Whatever capture waits through, each of the handheld's nineteen buttons still gives a key
+// it takes, the stick's diagonals and START among them.
+TEST_F(OptionsScreenTest, CaptureTakesTheKeyOfEveryButton)
+{
+    OptionsProbe* const panel = open();
+    for (int button = 0; button < Handheld::BUTTON_COUNT; button++) {
+        SCOPED_TRACE("button " + std::to_string(button));
+        winman->mouseDown(KEYS_X, KEYS_Y);
+        pressAndRelease(button);
+        EXPECT_EQ(panel->getCaptureStep(), 2);
+        EXPECT_EQ(Options::Instance()->getFireKey(), GP2X_to_SDLK(button));
+    }
 }
 
 TEST_F(OptionsScreenTest, KeysAgainRestartsTheCaptureAndOkCanCloseItMidway)

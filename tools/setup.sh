@@ -33,18 +33,25 @@ jobs=$(nproc)
 if [ "$mode" = "--game" ]; then
     # A build/ already set up with the tests keeps them; a fresh one leaves them out, since
     # their packages were not installed.
+    # their packages were not installed. A player's compiler may warn where ours does not, so
+    # warnings never stop this build, even in a build/ that the test builds set up.
     if [ -f build/CMakeCache.txt ]; then
-        cmake -S . -B build >/dev/null
+        cmake -S . -B build -DQUENDREL_WERROR=OFF >/dev/null
     else
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=OFF >/dev/null
+        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=OFF \
+              -DQUENDREL_WERROR=OFF >/dev/null
     fi
     cmake --build build -j"$jobs" --target quendrel
 else
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=ON >/dev/null
+    # The test builds are where this project decides the compiler and flags: warnings are
+    # errors there.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=ON \
+          -DQUENDREL_WERROR=ON >/dev/null
     cmake --build build -j"$jobs"
 fi
 if [ "$mode" = "--sanitize" ]; then
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON >/dev/null
+    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON \
+          -DQUENDREL_WERROR=ON >/dev/null
     cmake --build build-asan -j"$jobs"
 fi
 mkdir -p data/run

@@ -26,8 +26,12 @@ diff -r "$made/levels" data/levels
 
 echo "== plain build"
 (cd build && ctest --output-on-failure -j"$jobs")
-echo "== plain build, every test in one process: none may lean on what an earlier one left"
-(cd build && ./quendrel_tests --gtest_brief=1)
+echo "== plain build, every test in one process, shuffled: none may lean on what another left"
+# A new order each run, from a seed said here, so an order that fails can be run again.
+seed=$(( ($(date +%s) + RANDOM) % 99999 + 1 ))
+echo "   seed $seed; this order again: cd build && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
+echo "   ./quendrel_tests --gtest_shuffle --gtest_random_seed=$seed"
+(cd build && ./quendrel_tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed")
 echo "== sanitizer build"
 (cd build-asan && ctest --output-on-failure -j"$jobs" -LE soak)
 
