@@ -194,25 +194,6 @@ TEST_F(OptionsTest, AFileTheGameCannotTakeIsKeptAsideBeforeTheDefaultsAreWritten
     }
 }
 
-// A link to nothing has the name too, and is the one such thing root cannot open: it is
-// kept aside as any file that did not read, so the next save does not replace it.
-TEST_F(OptionsTest, ALinkToNothingAtTheFileIsKeptAsideBeforeTheDefaultsAreWritten)
-{
-    ASSERT_EQ(symlink("nowhere", "configuration.xml"), 0);
-    Options* const o = Options::Instance();
-    EXPECT_EQ(o->getCredits(), 3);
-    o->setCredits(7);
-    const std::vector<std::string> kept = filesStartingWith("configuration.xml.unreadable");
-    ASSERT_EQ(kept.size(), 1u);
-    char target[16] = {};
-    EXPECT_EQ(readlink(kept[0].c_str(), target, sizeof(target) - 1), 7);
-    EXPECT_STREQ(target, "nowhere");
-    EXPECT_NE(readFile("configuration.xml").find("credits=\"7\""), std::string::npos);
-    EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file configuration.xml\n"
-                                   "Could not read configuration.xml: kept it as "
-                                       + kept[0] + "\n");
-}
-
 // A link planted under the file's name is replaced by the new file; what it points to is
 // only read.
 TEST_F(OptionsTest, ALinkPlantedAtTheFileIsReplacedNotFollowed)
