@@ -158,9 +158,13 @@ static xmlNodePtr findOptionElement(const xmlDocPtr doc, const xmlNodePtr root, 
     if (result) {
         xmlXPathFreeObject(result);
     }
-    if (!found) {
+    if (matches > 1) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
-                             "Options: failed to find the %s option\n", name);
+                             "Options: the %s option is given more than once, so none of it is "
+                             "read", name);
+    } else if (!found) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                             "Options: failed to find the %s option", name);
     }
     refused = refused || matches > 1;
     return found;

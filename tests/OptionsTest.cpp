@@ -113,7 +113,7 @@ TEST_F(OptionsTest, BadAndMissingAttributes)
                                  "<game/><mouse/><key/></options>",
          64, 9, false, 120, ""},
         {"no key element", "<options><sound/><game/><mouse/></options>", 64, 64, true, 120,
-         "Options: failed to find the key option\n\n"},
+         "Options: failed to find the key option\n"},
         {"low 8 bits and any non-zero is on",
          "<options><sound enabled=\"2\" musicvolume=\"300\" effectvolume=\"\"/><game/>"
          "<mouse/><key fire=\" 97x\"/></options>",
@@ -170,7 +170,7 @@ TEST_F(OptionsTest, AFileTheGameCannotTakeIsKeptAsideBeforeTheDefaultsAreWritten
         {"two key elements",
          "<options><sound musicvolume=\"5\"/><game credits=\"9\"/><mouse/><key fire=\"1\"/>"
          "<key/></options>",
-         "Options: failed to find the key option\n\n"},
+         "Options: the key option is given more than once, so none of it is read\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
