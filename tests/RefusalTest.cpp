@@ -4,9 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
+#include "frame/Options.h"
 #include "frame/Theme.h"
 #include "screens/Game.h"
 #include "tests/support/BubbleTheme.h"
@@ -66,6 +68,13 @@ void plantSound(const TempTree& tree, const char* file)
                                                        "src=\"") + file + "\"/></sounds></theme>");
 }
 
+void readOptions()
+{
+    Options::forget();
+    Options::Instance();
+    std::exit(0);
+}
+
 std::string lastLine(const std::string& log)
 {
     if (log.empty() || log.back() != '\n') {
@@ -119,6 +128,13 @@ TEST(RefusalDeathTest, EveryRefusalGivesItsTrueReasonOnOneLine)
          loadSound, 1,
          "Theme::getSound Mix_LoadWAV FAILED Loading (../themes/refusal/gone.wav) Error "
          "No such file or directory"},
+        {"an options element given twice",
+         [](const TempTree& t) {
+             t.write("work/configuration.xml", "<options><sound/><game/><mouse/><key/>"
+                                               "<sound musicvolume=\"5\"/></options>");
+         },
+         readOptions, 0,
+         "Options: the sound option is given more than once, so none of it is read"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
