@@ -266,7 +266,7 @@ void LevelEditor::loadCannon(xmlDocPtr doc, xmlNodePtr cannon)
 {
     defaultCannon();
     if (!LevelFile::isElement(cannon, "cannon")) {
-        logger()->die(1, SEVERITY_ERROR, "LevelEditor: node trying to load is not cannon but %s\n",
+        logger()->die(1, SEVERITY_ERROR, "LevelEditor: node trying to load is not cannon but %s",
                       LevelFile::nodeName(cannon));
     }
     if (LevelFile::readReal(cannon, "bulletspeed", &cannonBulletSpeed) != LevelFile::VALUE_OK) {
@@ -439,11 +439,12 @@ void LevelEditor::loadLevel(const char* path)
     setStatus("Load Level %s", path);
     logger()->log(SEVERITY_WARNING, SEVERITY_DEBUG, "LevelEditor::loadLevel");
     ReadFailure failure;
-    const xmlDocPtr doc = loadXMLDocument(path);
+    XMLFileRead file;
+    const xmlDocPtr doc = loadXMLDocument(path, &file, false);
     List<LETrain*> loaded;
     bool read = false;
     if (!doc) {
-        failure.fail("not an XML document");
+        failure.fail("%s", file.notRegularFile ? NOT_A_REGULAR_FILE : "not an XML document");
     } else if (!checkRootNode(doc, "level")) {
         failure.fail("root node not level");
     } else {

@@ -409,7 +409,7 @@ void Theme::drawOffsetSurface(const GfxRes res, const Point position, const floa
     SDL_Rect target = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
     if (SDL_BlitSurface(image, nullptr, drawingSurface, &target) < 0) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                             "Theme::drawOffsetSurface - SDL_BlitSurface failed\n");
+                             "Theme::drawOffsetSurface - SDL_BlitSurface failed");
     }
 }
 

@@ -200,7 +200,7 @@ void Font::drawText(SDL_Surface* surface, const Rect rect, const VerticalAlign v
         SDL_Rect target = {static_cast<Sint16>(x), static_cast<Sint16>(top), 0, 0};
         if (SDL_BlitSurface(bitmap, &source, surface, &target) < 0) {
             Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                                 "Font::drawText - SDL_BlitSurface failed\n");
+                                 "Font::drawText - SDL_BlitSurface failed");
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -17,9 +18,9 @@
 // The whole file as plain bytes (freed with free), or null when it cannot be read or holds
 // more than XML_FILE_LIMIT bytes. The buffer starts at the file's own size and grows only
 // for a file that grows while it is read, so a small file costs a small buffer.
-static char* readWholeFile(const char* path, size_t& size)
+static char* readWholeFile(const char* path, size_t& size, bool* notRegularFile)
 {
-    FILE* const file = openRegularFile(path);
+    FILE* const file = openRegularFile(path, notRegularFile);
     if (!file) {
         return nullptr;
     }
@@ -63,15 +64,26 @@ static char* readWholeFile(const char* path, size_t& size)
 // compressed file by itself) and nothing past the bound is ever read.
 xmlDocPtr loadXMLDocument(const char* path)
 {
+    XMLFileRead read;
+    return loadXMLDocument(path, &read, false);
+}
+
+xmlDocPtr loadXMLDocument(const char* path, XMLFileRead* read, const bool keepBytes)
+{
     xmlCheckVersion(20622);
     xmlKeepBlanksDefault(0);
     size_t size = 0;
-    char* const bytes = readWholeFile(path, size);
+    char* const bytes = readWholeFile(path, size, &read->notRegularFile);
     xmlDocPtr doc = nullptr;
     if (bytes) {
         doc = xmlReadMemory(bytes, static_cast<int>(size), path, nullptr,
                             XML_PARSE_NOBLANKS | XML_PARSE_NONET | XML_PARSE_NOERROR
                                 | XML_PARSE_NOWARNING);
+    }
+    if (bytes && keepBytes) {
+        read->bytes = bytes;
+        read->size = size;
+    } else {
         std::free(bytes);
     }
     if (!doc) {
@@ -101,7 +113,7 @@ xmlXPathObjectPtr searchDocXpath(const xmlDocPtr doc, const xmlNodePtr node, con
     const xmlXPathContextPtr context = xmlXPathNewContext(doc);
     if (!context) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                             "XPath: unable to create new XPath context\n");
+                             "XPath: unable to create new XPath context");
         return nullptr;
     }
     context->node = node;
@@ -111,7 +123,7 @@ xmlXPathObjectPtr searchDocXpath(const xmlDocPtr doc, const xmlNodePtr node, con
     xmlXPathFreeContext(context);
     if (!result) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                             "XPath: unable to evaluate xpath expression \"%s\"\n", expression);
+                             "XPath: unable to evaluate xpath expression \"%s\"", expression);
         return nullptr;
     }
     return result;
@@ -147,19 +159,34 @@ bool isRegularFile(const char* path)
     return stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+const char* const NOT_A_REGULAR_FILE = "not a regular file";
+
+const char* regularFileProblem(const char* path)
+{
+    struct stat info;
+    if (stat(path, &info) != 0) {
+        return std::strerror(errno);
+    }
+    return S_ISREG(info.st_mode) ? nullptr : NOT_A_REGULAR_FILE;
+}
+
 // Opened without waiting and then checked, so whatever stands under the name when it is
 // opened is what is checked; reads then wait as for any file.
-FILE* openRegularFile(const char* path)
+FILE* openRegularFile(const char* path, bool* notRegularFile)
 {
     const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0) {
         return nullptr;
     }
     struct stat info;
-    const int flags = fcntl(descriptor, F_GETFL);
-    const bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && flags >= 0
-                         && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
-    FILE* const file = regular ? fdopen(descriptor, "rb") : nullptr;
+    const bool examined = fstat(descriptor, &info) == 0;
+    const bool regular = examined && S_ISREG(info.st_mode);
+    if (examined && !regular && notRegularFile) {
+        *notRegularFile = true;
+    }
+    const int flags = regular ? fcntl(descriptor, F_GETFL) : -1;
+    const bool blocking = flags >= 0 && fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    FILE* const file = blocking ? fdopen(descriptor, "rb") : nullptr;
     if (!file) {
         close(descriptor);
     }

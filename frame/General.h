@@ -17,6 +17,16 @@ const size_t XML_FILE_LIMIT = 16 * 1024 * 1024;
 
 // XML documents: blank text between elements is dropped. The caller frees the result.
 xmlDocPtr loadXMLDocument(const char* path);
+// What loadXMLDocument saw of the file besides the document.
+struct XMLFileRead {
+    XMLFileRead() : notRegularFile(false), bytes(nullptr), size(0) {}
+    // Something other than a regular file (a FIFO, a device, a folder) had the name.
+    bool notRegularFile;
+    // The bytes as read, whether they parsed or not, when asked for; freed with free.
+    char* bytes;
+    size_t size;
+};
+xmlDocPtr loadXMLDocument(const char* path, XMLFileRead* read, bool keepBytes);
 bool checkRootNode(xmlDocPtr doc, const char* name);
 // Evaluates an expression relative to node; the caller frees the result with
 // xmlXPathFreeObject. An expression that matches nothing is no failure.
@@ -34,8 +44,13 @@ bool fileExist(const char* path);
 // reading: a FIFO would hold the game until someone wrote to it.
 bool isRegularFile(const char* path);
 // The file opened for reading in binary, or null when it cannot be opened or is no regular
-// file; the open itself never waits.
-FILE* openRegularFile(const char* path);
+// file (then *notRegularFile, when given, is set); the open itself never waits.
+FILE* openRegularFile(const char* path, bool* notRegularFile = nullptr);
+// The reason a log line gives for a file that is refused because it is none.
+extern const char* const NOT_A_REGULAR_FILE;
+// Why the path cannot be read as a regular file (a link is followed), for a log line:
+// NOT_A_REGULAR_FILE or the system's reason ("No such file or directory"); null when it can.
+const char* regularFileProblem(const char* path);
 int stricmp(const char* a, const char* b);
 int compareChars(const void* a, const void* b);
 

@@ -31,7 +31,8 @@ void Options::forget()
     }
 }
 
-Options::Options() : saveOnDestroy(true), fileLeftAsItIs(false)
+Options::Options()
+    : saveOnDestroy(true), fileLeftAsItIs(false), bytesAsRead(nullptr), sizeAsRead(0)
 {
     setDefaults();
 }
@@ -41,6 +42,7 @@ Options::~Options()
     if (saveOnDestroy) {
         saveOptions();
     }
+    std::free(bytesAsRead);
 }
 
 void Options::setSoundEnabled(const bool enabled)
@@ -148,9 +150,9 @@ static void readInt(const xmlNodePtr node, const char* name, int& field)
 }
 
 // The one element of that name under the root, or null with the option's warning. An
-// element given more than once is refused: the file is not one the game can take.
+// element given more than once is not read: which one the player meant is not known.
 static xmlNodePtr findOptionElement(const xmlDocPtr doc, const xmlNodePtr root, const char* name,
-                                    bool& refused)
+                                    bool& givenTwice)
 {
     const xmlXPathObjectPtr result = searchDocXpath(doc, root, name);
     const int matches = result && result->nodesetval ? result->nodesetval->nodeNr : 0;
@@ -158,11 +160,15 @@ static xmlNodePtr findOptionElement(const xmlDocPtr doc, const xmlNodePtr root, 
     if (result) {
         xmlXPathFreeObject(result);
     }
-    if (!found) {
+    if (matches > 1) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
-                             "Options: failed to find the %s option\n", name);
+                             "Options: the %s option is given more than once, so none of it is "
+                             "read", name);
+        givenTwice = true;
+    } else if (!found) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                             "Options: failed to find the %s option", name);
     }
-    refused = refused || matches > 1;
     return found;
 }
 
@@ -180,47 +186,50 @@ void Options::setDefaults()
     cannonRightKey = 275;
 }
 
-bool Options::readDocument(const xmlDocPtr doc)
+Options::Reading Options::readDocument(const xmlDocPtr doc)
 {
     const xmlNodePtr root = xmlDocGetRootElement(doc);
     if (!root) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Options load failed [Empty Document]");
-        return false;
+        return NOT_READ;
     }
-    if (!checkRootNode(doc, "options")) {
+    // Another root is read on: its children are still the player's settings.
+    const bool otherRoot = !checkRootNode(doc, "options");
+    if (otherRoot) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
                              "Options load failed [root node not options]");
-        return false;
     }
-    bool refused = false;
-    xmlNodePtr node = findOptionElement(doc, root, "sound", refused);
+    bool givenTwice = false;
+    xmlNodePtr node = findOptionElement(doc, root, "sound", givenTwice);
     if (node) {
         readBool(node, "enabled", soundEnabled);
         readByte(node, "musicvolume", musicVolume);
         readByte(node, "effectvolume", effectVolume);
     }
-    node = findOptionElement(doc, root, "game", refused);
+    node = findOptionElement(doc, root, "game", givenTwice);
     if (node) {
         readInt(node, "credits", credits);
     }
-    node = findOptionElement(doc, root, "mouse", refused);
+    node = findOptionElement(doc, root, "mouse", givenTwice);
     if (node) {
         readBool(node, "enabled", mouseEnabled);
         readInt(node, "sensitivity", mouseSensitivity);
     }
-    node = findOptionElement(doc, root, "key", refused);
+    node = findOptionElement(doc, root, "key", givenTwice);
     if (node) {
         readInt(node, "fire", fireKey);
         readInt(node, "swap", swapKey);
         readInt(node, "left", cannonLeftKey);
         readInt(node, "right", cannonRightKey);
     }
-    return !refused;
+    return otherRoot || givenTwice ? READ_BUT_NOT_AS_WRITTEN : READ_AS_WRITTEN;
 }
 
-// A missing element or attribute leaves its default. A file the game cannot take, whether
-// it does not parse, has another root or gives an element twice, is kept aside with its
-// bytes, and the game goes on with the defaults, which the next save writes.
+// A missing element or attribute leaves its default. A file that does not parse is kept
+// aside with its bytes, and the game goes on with the defaults, which the next save writes.
+// One that parses but is not as the game writes it (another root, an element twice) is read
+// as far as it goes; the first save would lose what was not read, so the bytes as read are
+// held until then and copied beside it first.
 void Options::loadOptions()
 {
     // Anything under the name counts, a file that cannot be opened too: it is not read,
@@ -228,15 +237,42 @@ void Options::loadOptions()
     if (!pathTaken(OPTIONS_FILE)) {
         return;
     }
-    const xmlDocPtr doc = loadXMLDocument(OPTIONS_FILE);
-    const bool taken = doc && readDocument(doc);
+    XMLFileRead read;
+    const xmlDocPtr doc = loadXMLDocument(OPTIONS_FILE, &read, true);
+    const Reading reading = doc ? readDocument(doc) : NOT_READ;
     if (doc) {
         xmlFreeDoc(doc);
     }
-    if (!taken) {
+    if (reading == READ_BUT_NOT_AS_WRITTEN) {
+        std::free(bytesAsRead);
+        bytesAsRead = read.bytes;
+        sizeAsRead = read.size;
+        return;
+    }
+    std::free(read.bytes);
+    if (reading == NOT_READ) {
         setDefaults();
         fileLeftAsItIs = !keepUnreadableFile(OPTIONS_FILE);
     }
+}
+
+// Whether the file may be written over: the copy of a file read though it was not as the
+// game writes it is made first, and a save that cannot make it writes nothing.
+bool Options::readyToWrite()
+{
+    if (fileLeftAsItIs) {
+        return false;
+    }
+    if (!bytesAsRead) {
+        return true;
+    }
+    if (!keepCopyAside(OPTIONS_FILE, bytesAsRead, sizeAsRead)) {
+        return false;
+    }
+    std::free(bytesAsRead);
+    bytesAsRead = nullptr;
+    sizeAsRead = 0;
+    return true;
 }
 
 static void writeNumber(const xmlNodePtr node, const char* name, const long value)
@@ -270,8 +306,9 @@ void Options::saveOptions()
     writeNumber(node, "swap", swapKey);
     writeNumber(node, "left", cannonLeftKey);
     writeNumber(node, "right", cannonRightKey);
-    // A file that did not read and could not be kept aside is never written over.
-    if (fileLeftAsItIs || !writeXMLDocumentSafely(doc, OPTIONS_FILE)) {
+    // A file that did not read and could not be kept aside is never written over, nor one
+    // read as far as it went whose copy could not be made.
+    if (!readyToWrite() || !writeXMLDocumentSafely(doc, OPTIONS_FILE)) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
                              "Problem saving options table [Failed to save file]");
     }

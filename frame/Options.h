@@ -3,6 +3,8 @@
 
 #include <libxml/tree.h>
 
+#include <cstddef>
+
 // The player's settings, read from "configuration.xml" in the working folder on first use
 // and written back at once whenever a setting changes.
 class Options {
@@ -40,10 +42,12 @@ public:
 
 private:
     Options();
+    enum Reading { READ_AS_WRITTEN, READ_BUT_NOT_AS_WRITTEN, NOT_READ };
     void setDefaults();
-    // Reads the settings the document gives; false, with the reason logged, when it is no
-    // options file the game can take.
-    bool readDocument(xmlDocPtr doc);
+    // Reads the settings the document gives, each reason it is not as the game writes it
+    // logged; NOT_READ when it has no root.
+    Reading readDocument(xmlDocPtr doc);
+    bool readyToWrite();
 
     static Options* _instance;
     bool soundEnabled;
@@ -58,6 +62,10 @@ private:
     int cannonRightKey;
     bool saveOnDestroy;
     bool fileLeftAsItIs;
+    // The bytes of a file read though it was not as the game writes it (malloc), until the
+    // first save has copied them aside; null otherwise.
+    char* bytesAsRead;
+    size_t sizeAsRead;
 };
 
 #endif

@@ -77,7 +77,7 @@ void startMediaLayer()
     srandom(static_cast<unsigned int>(std::time(nullptr)));
     srand(static_cast<unsigned int>(std::time(nullptr)));
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO | SDL_INIT_JOYSTICK) < 0) {
-        Log::Instance()->die(1, SEVERITY_FATAL, "Couldn't initialize SDL: %s\n", SDL_GetError());
+        Log::Instance()->die(1, SEVERITY_FATAL, "Couldn't initialize SDL: %s", SDL_GetError());
     }
     GP2X_JoystickOpen();
     static bool exitRegistered = false;
@@ -87,11 +87,11 @@ void startMediaLayer()
     }
     screen = SDL_SetVideoMode(320, 240, 16, 0);
     if (!screen) {
-        Log::Instance()->die(2, SEVERITY_FATAL, "Couldn't set %d x %d x 16 video mode: %s\n", 320,
+        Log::Instance()->die(2, SEVERITY_FATAL, "Couldn't set %d x %d x 16 video mode: %s", 320,
                              240, SDL_GetError());
     }
     if (Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 128) == -1) {
-        Log::Instance()->die(2, SEVERITY_FATAL, "Mix_OpenAudio: [FAILED INITIALISE] %s\n",
+        Log::Instance()->die(2, SEVERITY_FATAL, "Mix_OpenAudio: [FAILED INITIALISE] %s",
                              SDL_GetError());
     }
     Mix_VolumeMusic(64);

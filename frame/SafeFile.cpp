@@ -230,3 +230,22 @@ bool keepUnreadableFile(const char* path)
     std::free(kept);
     return moved;
 }
+
+bool keepCopyAside(const char* path, const char* bytes, const size_t size)
+{
+    char* const kept = joinedName(path, ".replaced-XXXXXX");
+    const int descriptor = kept ? mkstemp(kept) : -1;
+    const bool copied = descriptor >= 0 && writeAndClose(descriptor, bytes, size);
+    if (copied) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                             "Kept a copy of %s as %s before writing over it", path, kept);
+    } else {
+        if (descriptor >= 0) {
+            unlink(kept);
+        }
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
+                             "Could not keep a copy of %s aside: it is not written over", path);
+    }
+    std::free(kept);
+    return copied;
+}

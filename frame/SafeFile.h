@@ -50,5 +50,10 @@ bool pathTaken(const char* path);
 // unique suffix), so that what is written at path later never replaces its bytes, and
 // warns with the name it was given. False, with an error, when it could not be moved.
 bool keepUnreadableFile(const char* path);
+// Before a file that was read, though it is not as the game writes it, is written over:
+// writes its bytes as read to a new name beside it ("<path>.replaced-" and a unique suffix),
+// synced to the device, and says so with that name. False, with an error and nothing left
+// under the new name, when the copy could not be made whole.
+bool keepCopyAside(const char* path, const char* bytes, size_t size);
 
 #endif

@@ -144,13 +144,13 @@ struct ResourceList {
 
 static const ResourceList GRAPHIC_LIST = {
     "graphics/graphic", [](const char* name) { return static_cast<int>(mapGfxResourceID(name)); },
-    "Theme: Graphic ResourceID not found\n", "Theme: Graphic ResourceFilename not found\n"};
+    "Theme: Graphic ResourceID not found", "Theme: Graphic ResourceFilename not found"};
 static const ResourceList FONT_LIST = {
     "fonts/font", [](const char* name) { return static_cast<int>(mapFontResourceID(name)); },
-    "Theme: Font ResourceID not found\n", "Theme: Font ResourceFilename not found\n"};
+    "Theme: Font ResourceID not found", "Theme: Font ResourceFilename not found"};
 static const ResourceList SOUND_LIST = {
     "sounds/sound", [](const char* name) { return static_cast<int>(mapSndResourceID(name)); },
-    "Theme: Sound ResourceID not found\n", "Theme: Sound ResourceFilename not found\n"};
+    "Theme: Sound ResourceID not found", "Theme: Sound ResourceFilename not found"};
 
 // Calls visit for every element the expression finds below root, in document order.
 template <class Visit>
@@ -335,6 +335,14 @@ SDL_Surface* Theme::loadTransparentBitmap(const char* path)
     return image;
 }
 
+// The mixer's reason for the call just made; the error is cleared before each load, so a
+// line never gives the reason of an earlier failure (a full mixer's "No free channels").
+static const char* mediaLayerError()
+{
+    const char* const error = SDL_GetError();
+    return error && error[0] ? error : "the mixer gave no reason";
+}
+
 Mix_Chunk* Theme::getSound(const SndRes res)
 {
     const bool valid = inRange(res, SND_COUNT);
@@ -346,12 +354,14 @@ Mix_Chunk* Theme::getSound(const SndRes res)
                              static_cast<int>(res));
     }
     const char* const file = soundFiles[res];
-    SDL_RWops* const stream = isRegularFile(file) ? SDL_RWFromFile(file, "rb") : nullptr;
+    const char* const problem = regularFileProblem(file);
+    SDL_ClearError();
+    SDL_RWops* const stream = problem ? nullptr : SDL_RWFromFile(file, "rb");
     Mix_Chunk* const chunk = stream ? Mix_LoadWAV_RW(stream, 1) : nullptr;
     if (!chunk) {
         Log::Instance()->die(1, SEVERITY_FATAL,
-                             "Theme::getSound Mix_LoadWAV FAILED Loading (%s) Error %s\n", file,
-                             SDL_GetError());
+                             "Theme::getSound Mix_LoadWAV FAILED Loading (%s) Error %s", file,
+                             problem ? problem : mediaLayerError());
     }
     sounds[res] = chunk;
     return chunk;
@@ -440,15 +450,18 @@ void Theme::startMusic(const char* file)
         Mix_FreeMusic(music);
         music = nullptr;
     }
-    music = isRegularFile(file) ? Mix_LoadMUS(file) : nullptr;
+    const char* const problem = regularFileProblem(file);
+    SDL_ClearError();
+    music = problem ? nullptr : Mix_LoadMUS(file);
     if (!music) {
-        Log::Instance()->die(2, SEVERITY_FATAL, "Mix_LoadMUS: [FAILED LOAD %s] %s\n", file,
-                             SDL_GetError());
+        Log::Instance()->die(2, SEVERITY_FATAL, "Mix_LoadMUS: [FAILED LOAD %s] %s", file,
+                             problem ? problem : mediaLayerError());
     }
     setMusicVolume(Options::Instance()->getMusicVolume());
+    SDL_ClearError();
     if (Mix_PlayMusic(music, -1) == -1) {
-        Log::Instance()->die(2, SEVERITY_FATAL, "Mix_PlayMusic: [FAILED LOAD] %s\n",
-                             SDL_GetError());
+        Log::Instance()->die(2, SEVERITY_FATAL, "Mix_PlayMusic: [FAILED LOAD] %s",
+                             mediaLayerError());
     }
 }
 

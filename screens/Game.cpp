@@ -84,10 +84,12 @@ void Game::load(const char* dir, const char* file)
     // A path too long for the buffer is refused whole and fails like a missing file.
     char path[PATH_SIZE];
     mergeFilename(levelDir, gameFile, path, sizeof(path));
-    const xmlDocPtr doc = loadXMLDocument(path);
-    if (!checkRootNode(doc, "game")) {
-        Log::Instance()->die(1, SEVERITY_ERROR,
-                             "Game load failed loading file %s [root node not game]", gameFile);
+    XMLFileRead read;
+    const xmlDocPtr doc = loadXMLDocument(path, &read, false);
+    // A FIFO or a device is said to be one, not taken for an empty document.
+    if (read.notRegularFile || !checkRootNode(doc, "game")) {
+        Log::Instance()->die(1, SEVERITY_ERROR, "Game load failed loading file %s [%s]", gameFile,
+                             read.notRegularFile ? NOT_A_REGULAR_FILE : "root node not game");
     }
     load(doc, xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);

@@ -205,26 +205,26 @@ struct FatalCase {
 TEST(CarriageFactoryDeath, MessagesReachTheLog)
 {
     const FatalCase cases[] = {
-        {"<train/>", "Carriages: node trying to load is not carriages but train\n"},
+        {"<train/>", "Carriages: node trying to load is not carriages but train"},
         {"<carriages random='1' colour-num='0'><carriage type='SFX_RAINBOW' special='1'/>"
          "</carriages>",
-         "CarriageFactory: No carriages found to generate\n"},
+         "CarriageFactory: No carriages found to generate"},
         {"<carriages random='1'><carriage type='red' number='0'/></carriages>",
-         "CarriageFactory: No carriages found to generate\n"},
+         "CarriageFactory: No carriages found to generate"},
         {"<carriages random='1' carriage-num='3'><carriage number='2'/></carriages>",
-         "CarriageFactory: Colour not found for carriage\n"},
+         "CarriageFactory: Colour not found for carriage"},
         {"<carriages><carriage type='' number='2'/></carriages>",
-         "CarriageFactory: Colour not found for carriage\n"},
+         "CarriageFactory: Colour not found for carriage"},
         {"<carriages random='1' carriage-num='2000000000'/>",
-         "CarriageFactory: carriage count 2000000000 is out of range\n"},
+         "CarriageFactory: carriage count 2000000000 is out of range"},
         {"<carriages><carriage type='red' number='99999999999'/></carriages>",
-         "CarriageFactory: carriage count 2147483647 is out of range\n"},
+         "CarriageFactory: carriage count 2147483647 is out of range"},
         {"<carriages><carriage type='red' number='600'/><carriage type='blue' number='600'/>"
          "</carriages>",
-         "CarriageFactory: carriage count 1200 is out of range\n"},
+         "CarriageFactory: carriage count 1200 is out of range"},
         {"<carriages random='1' colour-num='3'><carriage type='red' number='700'/>"
          "<carriage type='blue' number='500'/></carriages>",
-         "CarriageFactory: carriage count 1200 is out of range\n"},
+         "CarriageFactory: carriage count 1200 is out of range"},
     };
     for (const FatalCase& c : cases) {
         TempTree tree;

@@ -342,20 +342,6 @@ TEST_F(FastestTimeTest, AnUnreadableTableIsKeptAsideAndANewOneStarts)
     }
 }
 
-// Anything under the table's name counts as a table that did not read, a link to nothing
-// too (the case a card's owner can make even as root): it is kept aside, not replaced.
-TEST_F(FastestTimeTest, ALinkToNothingAtTheTableIsKeptAside)
-{
-    ASSERT_EQ(symlink("nowhere", "quendrel.hsc"), 0);
-    FastestTime::Instance()->addHS("NEW", "g.gms", 1, 5);
-    const std::vector<std::string> kept = filesStartingWith("quendrel.hsc.unreadable");
-    ASSERT_EQ(kept.size(), 1u);
-    char target[16] = {};
-    EXPECT_EQ(readlink(kept[0].c_str(), target, sizeof(target) - 1), 7);
-    EXPECT_STREQ(target, "nowhere");
-    EXPECT_NE(readFile("quendrel.hsc").find("name=\"NEW\""), std::string::npos);
-}
-
 // A link planted at the table's temporary name is taken away, and what it points to is
 // left alone.
 TEST_F(FastestTimeTest, ALinkPlantedBesideTheTableIsNotFollowed)

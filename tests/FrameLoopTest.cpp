@@ -62,7 +62,7 @@ TEST(FrameLoop, WithoutASoundDeviceTheTerminalSaysWhyTheGameEnded)
     const std::string line = "Mix_OpenAudio: [FAILED INITIALISE] No available audio device\n";
     EXPECT_NE(readFile("work/errors.txt").find(line), std::string::npos)
         << readFile("work/errors.txt");
-    EXPECT_EQ(readFile("work/log.txt"), line + "\n"); // the message ends in a line break
+    EXPECT_EQ(readFile("work/log.txt"), line);
     if (chdir(tree.work().c_str()) != 0) {
         FAIL();
     }

@@ -408,6 +408,7 @@ TEST_F(EditorFileTest, FailedLoadsLeaveTheWorkAsItWas)
     const std::string goodTrain =
         "<train><track><line startpos=\"0,0\" endpos=\"9,9\"/></track></train>";
     tree.write("work/notxml.xml", "this is not a level");
+    ASSERT_EQ(mkfifo(tree.path("work/pipe.xml").c_str(), 0644), 0);
     tree.write("work/wrongroot.xml", "<game><cannons/></game>");
     tree.write("work/notrain.xml", "<level>" + cannon + "<trainstations/></level>");
     tree.write("work/noendpos.xml", "<level>" + cannon + "<trainstations>" + goodTrain
@@ -425,6 +426,7 @@ TEST_F(EditorFileTest, FailedLoadsLeaveTheWorkAsItWas)
     } cases[] = {
         {"absent.xml", "not an XML document"},
         {"notxml.xml", "not an XML document"},
+        {"pipe.xml", "not a regular file"},
         {"wrongroot.xml", "root node not level"},
         {"notrain.xml", "no train found"},
         {"noendpos.xml", "Track Line: End position not found"},

@@ -418,20 +418,20 @@ TEST(LevelDeathTest, EachFatalReadingCaseEndsWithItsMessage)
          "Level load failed loading file ../levels/test.xml [root node not level]\n"},
         {"path too long", nullptr, longName.c_str(), longLog.c_str()},
         {"no cannons", noCannons.c_str(), "test.xml",
-         "Level: Need at least one cannon to play a level\n\n"},
+         "Level: Need at least one cannon to play a level\n"},
         {"empty cannons", emptyCannons.c_str(), "test.xml",
-         "Level: Need at least one cannon to play a level\n\n"},
+         "Level: Need at least one cannon to play a level\n"},
         {"no stations", noStations.c_str(), "test.xml",
-         "Level: Need at least one train station to play a level\n\n"},
+         "Level: Need at least one train station to play a level\n"},
         {"empty stations", emptyStations.c_str(), "test.xml",
-         "Level: Need at least one train station to play a level\n\n"},
-        {"no pos", noPos.c_str(), "test.xml", "Cannon: position not found\n\n"},
-        {"empty pos", emptyPos.c_str(), "test.xml", "Cannon: position not found\n\n"},
-        {"pos not a number", nanPos.c_str(), "test.xml", "Cannon: position not found\n\n"},
+         "Level: Need at least one train station to play a level\n"},
+        {"no pos", noPos.c_str(), "test.xml", "Cannon: position not found\n"},
+        {"empty pos", emptyPos.c_str(), "test.xml", "Cannon: position not found\n"},
+        {"pos not a number", nanPos.c_str(), "test.xml", "Cannon: position not found\n"},
         {"bullet without type", untypedBullet.c_str(), "test.xml",
-         "BulletFactory: Colour not found for carriage\n\n"},
+         "BulletFactory: Colour not found for carriage\n"},
         {"bullet with empty type", emptyTypeBullet.c_str(), "test.xml",
-         "BulletFactory: Colour not found for carriage\n\n"},
+         "BulletFactory: Colour not found for carriage\n"},
     };
     for (const ReadingCase& c : cases) {
         TempTree tree;
@@ -477,10 +477,10 @@ TEST(LevelDeathTest, TrackDrawingsBeyondTheLevelsBoundEndTheProcessBeforeAnyIsMa
         cannonXml("pos=\"160,230\" bulletspeed=\"8\" bulletreloadtime=\"500\"", RED_SUPPLY);
     const DrawingBoundCase cases[] = {
         {"two, within the bound", {2, 0}, nullptr},
-        {"three", {3, 0}, "Level: its track drawings would take 92 MB, more than 64 MB\n\n"},
+        {"three", {3, 0}, "Level: its track drawings would take 92 MB, more than 64 MB\n"},
         {"three in two stations", {2, 1},
-         "Level: its track drawings would take 92 MB, more than 64 MB\n\n"},
-        {"a hundred", {100, 0}, "Level: its track drawings would take 3058 MB, more than 64 MB\n\n"},
+         "Level: its track drawings would take 92 MB, more than 64 MB\n"},
+        {"a hundred", {100, 0}, "Level: its track drawings would take 3058 MB, more than 64 MB\n"},
     };
     for (const DrawingBoundCase& c : cases) {
         TempTree tree;
@@ -518,7 +518,7 @@ TEST(CannonDeathTest, AnElementOfAnotherNameIsRefused)
             loadFromXml(cannon, "<gun pos=\"1,2\"/>");
         },
         testing::ExitedWithCode(1), "");
-    EXPECT_EQ(readFile("log.txt"), "Cannon: node trying to load is not cannon but gun\n\n");
+    EXPECT_EQ(readFile("log.txt"), "Cannon: node trying to load is not cannon but gun\n");
 }
 
 } // namespace

@@ -348,20 +348,21 @@ TEST_F(OptionsScreenTest, TheMenusOKeyOpensThePanelAndOkUncoversTheMenu)
     EXPECT_EQ(winman->getTop(), menu);
 }
 
-// A settings file the game cannot take is kept aside, the panel shows the defaults, and the
-// first change writes them with it.
-TEST_F(OptionsScreenTest, ADamagedFileIsKeptAsideAndTheFirstChangeWritesTheDefaults)
+// A settings file with another root still holds the player's settings: the panel shows
+// them, and the first change keeps a copy of the file as it was before writing it anew.
+TEST_F(OptionsScreenTest, AFileWithAnotherRootIsShownAndCopiedAsideBeforeTheFirstChange)
 {
-    const std::string damaged = "<?xml version=\"1.0\"?>\n<settings><game credits=\"7\"/>"
-                                "<key fire=\"97\"/></settings>\n";
-    tree.write("work/configuration.xml", damaged);
+    const std::string other = "<?xml version=\"1.0\"?>\n<settings><game credits=\"7\"/>"
+                              "<key fire=\"97\"/></settings>\n";
+    tree.write("work/configuration.xml", other);
     Options::forget();
     OptionsProbe* const panel = open();
-    EXPECT_STREQ(panel->credits()->getText(), "3");
+    EXPECT_STREQ(panel->credits()->getText(), "7");
     EXPECT_TRUE(winman->mouseDown(SOUND_X, SOUND_Y));
-    const std::vector<std::string> kept = filesStartingWith("configuration.xml.unreadable");
+    const std::vector<std::string> kept = filesStartingWith("configuration.xml.replaced-");
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(readFile(kept[0]), damaged);
+    EXPECT_EQ(readFile(kept[0]), other);
     EXPECT_NE(config().find("<sound enabled=\"0\""), std::string::npos);
-    EXPECT_NE(config().find("<key fire=\"120\""), std::string::npos);
+    EXPECT_NE(config().find("<game credits=\"7\""), std::string::npos);
+    EXPECT_NE(config().find("<key fire=\"97\""), std::string::npos);
 }

@@ -113,7 +113,7 @@ TEST_F(OptionsTest, BadAndMissingAttributes)
                                  "<game/><mouse/><key/></options>",
          64, 9, false, 120, ""},
         {"no key element", "<options><sound/><game/><mouse/></options>", 64, 64, true, 120,
-         "Options: failed to find the key option\n\n"},
+         "Options: failed to find the key option\n"},
         {"low 8 bits and any non-zero is on",
          "<options><sound enabled=\"2\" musicvolume=\"300\" effectvolume=\"\"/><game/>"
          "<mouse/><key fire=\" 97x\"/></options>",
@@ -150,9 +150,8 @@ TEST_F(OptionsTest, AFailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(readFile("log.txt"), "Problem saving options table [Failed to save file]\n");
 }
 
-// A file the game cannot take, whether it does not parse or holds what the reader refuses
-// (another root, an element twice), keeps its bytes beside it, and the game goes on with
-// the defaults, which the next save writes.
+// A file the game cannot take, because it does not parse or is no document at all, keeps
+// its bytes beside it, and the game goes on with the defaults, which the next save writes.
 TEST_F(OptionsTest, AFileTheGameCannotTakeIsKeptAsideBeforeTheDefaultsAreWritten)
 {
     const struct {
@@ -163,14 +162,6 @@ TEST_F(OptionsTest, AFileTheGameCannotTakeIsKeptAsideBeforeTheDefaultsAreWritten
         {"not well-formed", "<options", "loadXMLDocument failed loading file configuration.xml\n"},
         {"compressed", gzipped(DEFAULT_FILE),
          "loadXMLDocument failed loading file configuration.xml\n"},
-        {"another root",
-         "<settings><sound musicvolume=\"5\"/><game credits=\"9\"/><mouse/><key/></settings>",
-         "checkRootNode failed [root node not options]\n"
-         "Options load failed [root node not options]\n"},
-        {"two key elements",
-         "<options><sound musicvolume=\"5\"/><game credits=\"9\"/><mouse/><key fire=\"1\"/>"
-         "<key/></options>",
-         "Options: failed to find the key option\n\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,23 +185,82 @@ TEST_F(OptionsTest, AFileTheGameCannotTakeIsKeptAsideBeforeTheDefaultsAreWritten
     }
 }
 
-// A link to nothing has the name too, and is the one such thing root cannot open: it is
-// kept aside as any file that did not read, so the next save does not replace it.
-TEST_F(OptionsTest, ALinkToNothingAtTheFileIsKeptAsideBeforeTheDefaultsAreWritten)
+// A file with another root, or with an element given twice, is read all the same: the
+// children of any root, and each element that is given once, so the player's settings hold.
+// The first save writes the file as the game writes it, so a copy of the bytes as they were
+// read is kept beside it first, once.
+TEST_F(OptionsTest, AFileNotAsTheGameWritesItIsReadAndCopiedAsideBeforeTheFirstSave)
 {
-    ASSERT_EQ(symlink("nowhere", "configuration.xml"), 0);
+    const struct {
+        const char* name;
+        std::string file;
+        int fireKey;
+        const char* log;
+    } cases[] = {
+        {"another root",
+         "<?xml version=\"1.0\"?>\r\n<!-- mine -->\r\n<settings>\r\n"
+         "  <sound musicvolume=\"5\"/>\r\n  <game credits=\"9\"/>\r\n"
+         "  <mouse sensitivity=\"4\"/>\r\n  <key fire=\"97\"/>\r\n</settings>\r\n",
+         97,
+         "checkRootNode failed [root node not options]\n"
+         "Options load failed [root node not options]\n"},
+        {"two key elements",
+         "<options><sound musicvolume=\"5\"/><game credits=\"9\"/><mouse sensitivity=\"4\"/>"
+         "<key fire=\"97\"/><key fire=\"98\"/></options>",
+         120, "Options: the key option is given more than once, so none of it is read\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree local;
+        local.write("work/configuration.xml", c.file);
+        Options::forget();
+        Options* const o = Options::Instance();
+        EXPECT_EQ(o->getMusicVolume(), 5);
+        EXPECT_EQ(o->getCredits(), 9);
+        EXPECT_EQ(o->getMouseSensitivity(), 4);
+        EXPECT_EQ(o->getFireKey(), c.fireKey);
+        EXPECT_EQ(filesStartingWith("configuration.xml"),
+                  std::vector<std::string>{"configuration.xml"});
+        EXPECT_EQ(readFile("configuration.xml"), c.file);
+        EXPECT_EQ(readFile("log.txt"), c.log);
+        o->setEffectVolume(7);
+        o->setEffectVolume(8);
+        const std::vector<std::string> kept = filesStartingWith("configuration.xml.replaced-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFile(kept[0]), c.file);
+        EXPECT_EQ(filesStartingWith("configuration.xml").size(), 2u);
+        const std::string written = readFile("configuration.xml");
+        EXPECT_NE(written.find("musicvolume=\"5\" effectvolume=\"8\""), std::string::npos);
+        EXPECT_NE(written.find("credits=\"9\""), std::string::npos);
+        EXPECT_EQ(readFile("log.txt"), std::string(c.log) + "Kept a copy of configuration.xml as "
+                                           + kept[0] + " before writing over it\n");
+    }
+}
+
+// Without its copy such a file is never written over: the save fails and says so, and a
+// later save that can make the copy writes the file.
+TEST_F(OptionsTest, AFileWhoseCopyCannotBeMadeIsNotWrittenOver)
+{
+    const std::string file =
+        "<settings><!-- " + std::string(2000, 'x') + " --><game credits=\"9\"/></settings>";
+    tree.write("work/configuration.xml", file);
     Options* const o = Options::Instance();
-    EXPECT_EQ(o->getCredits(), 3);
-    o->setCredits(7);
-    const std::vector<std::string> kept = filesStartingWith("configuration.xml.unreadable");
+    {
+        const FileSizeLimit full(1000); // holds the new file, not the copy
+        o->setCredits(5);
+    }
+    EXPECT_EQ(readFile("configuration.xml"), file);
+    EXPECT_EQ(filesStartingWith("configuration.xml"),
+              std::vector<std::string>{"configuration.xml"});
+    const std::string log = readFile("log.txt");
+    EXPECT_EQ(log.substr(log.find("Could not")),
+              "Could not keep a copy of configuration.xml aside: it is not written over\n"
+              "Problem saving options table [Failed to save file]\n");
+    o->setCredits(6);
+    const std::vector<std::string> kept = filesStartingWith("configuration.xml.replaced-");
     ASSERT_EQ(kept.size(), 1u);
-    char target[16] = {};
-    EXPECT_EQ(readlink(kept[0].c_str(), target, sizeof(target) - 1), 7);
-    EXPECT_STREQ(target, "nowhere");
-    EXPECT_NE(readFile("configuration.xml").find("credits=\"7\""), std::string::npos);
-    EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file configuration.xml\n"
-                                   "Could not read configuration.xml: kept it as "
-                                       + kept[0] + "\n");
+    EXPECT_EQ(readFile(kept[0]), file);
+    EXPECT_NE(readFile("configuration.xml").find("credits=\"6\""), std::string::npos);
 }
 
 // A link planted under the file's name is replaced by the new file; what it points to is

@@ -259,8 +259,7 @@ struct ThemeDeath {
     std::string xml; // empty: no theme file at all
     std::function<void(const std::string& theme)> action;
     int status;
-    std::string line;  // the last line the log holds
-    bool prefix;       // the line only begins so (the rest comes from the media layer)
+    std::string line; // the last line the log holds
 };
 
 static void load(const std::string& theme)
@@ -268,22 +267,15 @@ static void load(const std::string& theme)
     Theme::Instance()->load("", theme.c_str());
 }
 
+// The text of the log's last line; a line left empty behind a message is that last line.
 static std::string lastLine(const std::string& log)
 {
     std::string text = log;
-    while (!text.empty() && text.back() == '\n') {
+    if (!text.empty() && text.back() == '\n') {
         text.pop_back();
     }
     const size_t cut = text.rfind('\n');
     return cut == std::string::npos ? text : text.substr(cut + 1);
-}
-
-static std::string lineOf(std::string message)
-{
-    while (!message.empty() && message.back() == '\n') {
-        message.pop_back();
-    }
-    return message;
 }
 
 // Ends the process with status 99 after that long: a loader that waits on a FIFO for a
@@ -300,33 +292,33 @@ TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
 {
     const std::string longName(520, 'n');
     const ThemeDeath cases[] = {
-        {"", load, 1, "Theme load failed loading file {T}", false},
-        {"<theme><graphics>", load, 1, "Theme load failed loading file {T}", false},
-        {"<them/>", load, 1, "Theme load failed loading file {T} [root node not theme]", false},
+        {"", load, 1, "Theme load failed loading file {T}"},
+        {"<theme><graphics>", load, 1, "Theme load failed loading file {T}"},
+        {"<them/>", load, 1, "Theme load failed loading file {T} [root node not theme]"},
         {"<theme><graphics><graphic src=\"a.bmp\"/></graphics></theme>", load, 1,
-         "Theme: Graphic ResourceID not found\n", false},
+         "Theme: Graphic ResourceID not found"},
         {"<theme><graphics><graphic id=\"\" src=\"a.bmp\"/></graphics></theme>", load, 1,
-         "Theme: Graphic ResourceID not found\n", false},
+         "Theme: Graphic ResourceID not found"},
         {"<theme><graphics><graphic id=\"GFX_HUD\"/></graphics></theme>", load, 1,
-         "Theme: Graphic ResourceFilename not found\n", false},
+         "Theme: Graphic ResourceFilename not found"},
         {"<theme><graphics><graphic id=\"GFX_HUD\" src=\"\"/></graphics></theme>", load, 1,
-         "Theme: Graphic ResourceFilename not found\n", false},
+         "Theme: Graphic ResourceFilename not found"},
         {"<theme><graphics><graphic id=\"GFX_NOPE\" src=\"a\"/></graphics></theme>", load, 1,
-         "MapGfxResourceID: gfx resource GFX_NOPE not found dying", false},
+         "MapGfxResourceID: gfx resource GFX_NOPE not found dying"},
         {"<theme><fonts><font src=\"f.bmp\"/></fonts></theme>", load, 1,
-         "Theme: Font ResourceID not found\n", false},
+         "Theme: Font ResourceID not found"},
         {"<theme><fonts><font id=\"FONT_MENU\"/></fonts></theme>", load, 1,
-         "Theme: Font ResourceFilename not found\n", false},
+         "Theme: Font ResourceFilename not found"},
         {"<theme><sounds><sound src=\"s.wav\"/></sounds></theme>", load, 1,
-         "Theme: Sound ResourceID not found\n", false},
+         "Theme: Sound ResourceID not found"},
         {"<theme><sounds><sound id=\"SND_BOMB\" src=\"\"/></sounds></theme>", load, 1,
-         "Theme: Sound ResourceFilename not found\n", false},
+         "Theme: Sound ResourceFilename not found"},
         {"<theme/>",
          [](const std::string& t) {
              load(t);
              Theme::Instance()->getGraphic(GFX_CANNON);
          },
-         1, "Theme::getGraphic no filename found for resouce 8", false},
+         1, "Theme::getGraphic no filename found for resouce 8"},
         {"<theme><graphics><graphic id=\"GFX_CANNON\" src=\"c.bmp\"/></graphics></theme>",
          [](const std::string& t) {
              load(t);
@@ -334,46 +326,48 @@ TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
              load(t + "-next");                          // but not by the next theme
              Theme::Instance()->getGraphic(GFX_CANNON);
          },
-         1, "Theme::getGraphic no filename found for resouce 8", false},
+         1, "Theme::getGraphic no filename found for resouce 8"},
         {"<theme><graphics><graphic id=\"GFX_HUD\" src=\"gone.bmp\"/></graphics></theme>",
          [](const std::string& t) {
              load(t);
              Theme::Instance()->getGraphic(GFX_HUD);
          },
-         1, "Theme::loadTransparentBitmap unable to load file ../themes/{T}/gone.bmp", false},
+         1, "Theme::loadTransparentBitmap unable to load file ../themes/{T}/gone.bmp"},
         {"<theme><graphics><graphic id=\"GFX_BACKGROUND\" src=\"gone.png\"/></graphics></theme>",
          [](const std::string& t) {
              load(t);
              Theme::Instance()->drawSurface(GFX_BACKGROUND, Point(0, 0), 0.0f);
          },
-         1, "Theme::getGraphic unable to load file ../themes/{T}/gone.png", false},
+         1, "Theme::getGraphic unable to load file ../themes/{T}/gone.png"},
         {"<theme/>",
          [](const std::string& t) {
              load(t);
              Theme::Instance()->playSound(SND_CLICK);
          },
-         1, "Theme::getSound no filename found for resouce 8", false},
+         1, "Theme::getSound no filename found for resouce 8"},
         {"<theme><sounds><sound id=\"SND_BOMB\" src=\"gone.wav\"/></sounds></theme>",
          [](const std::string& t) {
              load(t);
              Theme::Instance()->getSound(SND_BOMB);
          },
-         1, "Theme::getSound Mix_LoadWAV FAILED Loading (../themes/{T}/gone.wav) Error ", true},
+         1,
+         "Theme::getSound Mix_LoadWAV FAILED Loading (../themes/{T}/gone.wav) Error No such "
+         "file or directory"},
         {"<theme/>",
          [](const std::string& t) {
              load(t);
              Theme::Instance()->textSize(FONT_MENU, nullptr, nullptr, "x");
          },
-         1, "Theme::getFont no filename found for resouce", false},
+         1, "Theme::getFont no filename found for resouce"},
         {"<theme><fonts><font id=\"FONT_MENU\" src=\"gone.bmp\"/></fonts></theme>",
          [](const std::string& t) {
              load(t);
              Theme::Instance()->drawText(FONT_MENU, Rect(), VALIGN_TOP, HALIGN_LEFT, "x");
          },
-         1, "Font::load unable to load file ../themes/{T}/gone.bmp", false},
+         1, "Font::load unable to load file ../themes/{T}/gone.bmp"},
         {"<theme/>",
          [](const std::string&) { Theme::Instance()->playMusic("../snd/gone.ogg"); }, 2,
-         "Mix_LoadMUS: [FAILED LOAD ../snd/gone.ogg] ", true},
+         "Mix_LoadMUS: [FAILED LOAD ../snd/gone.ogg] No such file or directory"},
         // A FIFO is no file to load: refused at once with the loader's line, never waited on.
         {"<theme><sounds><sound id=\"SND_BOMB\" src=\"pipe.wav\"/></sounds></theme>",
          [](const std::string& t) {
@@ -382,24 +376,25 @@ TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
              load(t);
              Theme::Instance()->getSound(SND_BOMB);
          },
-         1, "Theme::getSound Mix_LoadWAV FAILED Loading (../themes/{T}/pipe.wav) Error ", true},
+         1, "Theme::getSound Mix_LoadWAV FAILED Loading (../themes/{T}/pipe.wav) Error not a "
+         "regular file"},
         {"<theme/>",
          [](const std::string&) {
              mkfifo("../snd/pipe.ogg", 0644);
              endWaitingAfterSeconds(5);
              Theme::Instance()->playMusic("../snd/pipe.ogg");
          },
-         2, "Mix_LoadMUS: [FAILED LOAD ../snd/pipe.ogg] ", true},
+         2, "Mix_LoadMUS: [FAILED LOAD ../snd/pipe.ogg] not a regular file"},
         // A path that cannot fit its buffer is refused, never cut short.
         {"<theme/>", [longName](const std::string&) { load(longName); }, 1,
-         "Theme load failed loading file " + longName, false},
+         "Theme load failed loading file " + longName},
         {"<theme><graphics><graphic id=\"GFX_CANNON\" src=\"" + longName
              + "\"/></graphics></theme>",
          [](const std::string& t) {
              load(t);
              Theme::Instance()->getGraphic(GFX_CANNON);
          },
-         1, "Theme::getGraphic no filename found for resouce 8", false},
+         1, "Theme::getGraphic no filename found for resouce 8"},
     };
     int index = 0;
     for (const ThemeDeath& c : cases) {
@@ -413,18 +408,13 @@ TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
         tree.write("themes/" + theme + "/c.bmp", "");
         saveSolidImage(tree.path("themes/" + theme + "/c.bmp"), 3, 3, 1, 2, 3);
         EXPECT_EXIT(c.action(theme), testing::ExitedWithCode(c.status), "") << c.line;
-        std::string expected = lineOf(c.line);
+        std::string expected = c.line;
         const size_t slot = expected.find("{T}");
         if (slot != std::string::npos) {
             expected.replace(slot, 3, theme);
         }
         const std::string log = readFile("log.txt");
-        const std::string last = lastLine(log);
-        if (c.prefix) {
-            EXPECT_EQ(last.substr(0, expected.size()), expected) << log;
-        } else {
-            EXPECT_EQ(last, expected) << log;
-        }
+        EXPECT_EQ(lastLine(log), expected) << log;
     }
 }
 

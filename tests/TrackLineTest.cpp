@@ -204,13 +204,13 @@ TEST(TrackLineDeathTest, EachFatalReadingCaseEndsWithItsMessage)
 {
     const FatalCase cases[] = {
         {"<arc startpos=\"0,0\" endpos=\"1,1\"/>",
-         "Track Line: node trying to load is not line but arc\n"},
-        {"<line endpos=\"1,1\"/>", "Track Line: Start position not found\n"},
-        {"<line startpos=\"\" endpos=\"1,1\"/>", "Track Line: Start position not found\n"},
-        {"<line startpos=\"nan,0\" endpos=\"1,1\"/>", "Track Line: Start position not found\n"},
-        {"<line startpos=\"0,0\"/>", "Track Line: End position not found\n"},
-        {"<line startpos=\"0,0\" endpos=\"9000,0\"/>", "Track Line: End position not found\n"},
-        {"<line startpos=\"-4000,0\" endpos=\"4000,0\"/>", "Track Line: End position not found\n"},
+         "Track Line: node trying to load is not line but arc"},
+        {"<line endpos=\"1,1\"/>", "Track Line: Start position not found"},
+        {"<line startpos=\"\" endpos=\"1,1\"/>", "Track Line: Start position not found"},
+        {"<line startpos=\"nan,0\" endpos=\"1,1\"/>", "Track Line: Start position not found"},
+        {"<line startpos=\"0,0\"/>", "Track Line: End position not found"},
+        {"<line startpos=\"0,0\" endpos=\"9000,0\"/>", "Track Line: End position not found"},
+        {"<line startpos=\"-4000,0\" endpos=\"4000,0\"/>", "Track Line: End position not found"},
     };
     for (const FatalCase& c : cases) {
         EXPECT_EXIT(readElementLoudly<TrackLine>(c.xml), testing::ExitedWithCode(1),

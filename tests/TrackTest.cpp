@@ -163,15 +163,15 @@ struct TrackFatalCase {
 TEST(TrackDeathTest, EachFatalReadingCaseEndsWithItsMessage)
 {
     const TrackFatalCase cases[] = {
-        {"<track colour=\"#FF0000\"/>", "Track: Need at least one track section for a track\n"},
-        {"<track>text only</track>", "Track: Need at least one track section for a track\n"},
+        {"<track colour=\"#FF0000\"/>", "Track: Need at least one track section for a track"},
+        {"<track>text only</track>", "Track: Need at least one track section for a track"},
         {"<track><signal/><Line startpos=\"0,0\" endpos=\"1,1\"/></track>",
-         "Track: Need at least one track section for a track\n"},
+         "Track: Need at least one track section for a track"},
         {"<track><line startpos=\"0,0\" endpos=\"1,1\"/><arc startpos=\"1,1\"/></track>",
-         "Track Arc: End position not found\n"},
+         "Track Arc: End position not found"},
         {"<track><spiral startpos=\"0,0\" endpos=\"1,1\" centre=\"2,2\" rotation=\"left\"/>"
          "</track>",
-         "Track Spiral: Incorrect value [left] for Rotation \n"},
+         "Track Spiral: Incorrect value [left] for Rotation "},
     };
     for (const TrackFatalCase& c : cases) {
         EXPECT_EXIT(readElementLoudly<Track>(c.xml), testing::ExitedWithCode(1),

@@ -213,16 +213,16 @@ TEST(TrainStationDeathTest, TrainElementsNeedOneTrackAndOneCarriages)
     };
     const Case cases[] = {
         {"<train><carriages><carriage type='red'/></carriages></train>",
-         "Train: Need a track for a train\n"},
+         "Train: Need a track for a train"},
         {"<train><track><line startpos='0,0' endpos='9,0'/></track>"
          "<track><line startpos='0,0' endpos='9,0'/></track>"
          "<carriages><carriage type='red'/></carriages></train>",
-         "Train: Need a track for a train\n"},
+         "Train: Need a track for a train"},
         {"<train><track><line startpos='0,0' endpos='9,0'/></track></train>",
-         "Train: Need carriages for a train\n"},
+         "Train: Need carriages for a train"},
         {"<train><track><line startpos='0,0' endpos='9,0'/></track>"
          "<carriages/><carriages/></train>",
-         "Train: Need carriages for a train\n"},
+         "Train: Need carriages for a train"},
     };
     for (const Case& c : cases) {
         TempTree tree;

@@ -74,7 +74,7 @@ void Button::drawFilledFace(SDL_Surface* target, SDL_Rect& dest)
     const int y = dest.y;
     if (SDL_FillRect(target, &dest, activeColour) != 0) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                             "Button::draw - SDL_FillRect failed\n");
+                             "Button::draw - SDL_FillRect failed");
     }
     drawEdges(target, x, y, width, height);
 }
@@ -95,7 +95,7 @@ void Button::draw(SDL_Surface* target)
     if (face) {
         if (SDL_BlitSurface(face, nullptr, target, &dest) != 0) {
             Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                                 "Button::draw - SDL_BlitSurface failed\n");
+                                 "Button::draw - SDL_BlitSurface failed");
         }
     } else {
         drawFilledFace(target, dest);

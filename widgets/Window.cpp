@@ -90,7 +90,7 @@ void Window::createWindowScreen(SDL_Surface* screen)
     const SDL_PixelFormat* const format = screen ? screen->format : nullptr;
     windowSurface = createSurface16(getWidth(), getHeight(), format);
     if (!windowSurface) {
-        Log::Instance()->die(3, SEVERITY_FATAL, "Create Window; CreateRGBSurface failed %s\n",
+        Log::Instance()->die(3, SEVERITY_FATAL, "Create Window; CreateRGBSurface failed %s",
                              SDL_GetError());
     }
     if (!setColourKey(windowSurface, 0, false)) {
@@ -217,7 +217,7 @@ void Window::draw(SDL_Surface* target)
         if (backgroundImage) {
             if (SDL_BlitSurface(backgroundImage, nullptr, windowSurface, nullptr) != 0) {
                 Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                                     "Window::draw - SDL_BlitSurface failed\n");
+                                     "Window::draw - SDL_BlitSurface failed");
             }
         } else {
             SDL_FillRect(windowSurface, nullptr, backgroundColour);
@@ -239,7 +239,7 @@ void Window::draw(SDL_Surface* target)
     where.h = 0;
     if (SDL_BlitSurface(windowSurface, nullptr, target, &where) != 0) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                             "Window::draw - 2nd - SDL_BlitSurface failed\n");
+                             "Window::draw - 2nd - SDL_BlitSurface failed");
     }
 }
 

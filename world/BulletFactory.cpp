@@ -56,7 +56,7 @@ bool BulletFactory::readBullet(const xmlNodePtr bullet, ReadFailure* failure)
     const LevelFile::AttributeText special(bullet, "special");
     const LevelFile::AttributeText type(bullet, "type");
     if (type.missing()) {
-        return failure->fail("BulletFactory: Colour not found for carriage\n");
+        return failure->fail("BulletFactory: Colour not found for carriage");
     }
     const int slot = special.missing() ? static_cast<int>(mapColour(type.text()))
                                        : SPECIAL_BASE + mapSfxResourceID(type.text());

@@ -58,7 +58,7 @@ void Cannon::load(const xmlDocPtr doc, const xmlNodePtr element)
 bool Cannon::read(const xmlDocPtr doc, const xmlNodePtr element, ReadFailure* failure)
 {
     if (!LevelFile::isElement(element, "cannon")) {
-        return failure->fail("Cannon: node trying to load is not cannon but %s\n",
+        return failure->fail("Cannon: node trying to load is not cannon but %s",
                              LevelFile::nodeName(element));
     }
     if (!readPosition(element, failure)) {
@@ -81,7 +81,7 @@ bool Cannon::readPosition(const xmlNodePtr element, ReadFailure* failure)
     // A position that is not a number, or lies far off the screen, is as good as none.
     const LevelFile::ValueResult result = LevelFile::readPoint(element, "pos", &position);
     if (result == LevelFile::VALUE_MISSING || result == LevelFile::VALUE_INVALID) {
-        return failure->fail("Cannon: position not found\n");
+        return failure->fail("Cannon: position not found");
     }
     return true;
 }

@@ -27,7 +27,7 @@ static Carriage* carriageForSlot(int slot)
 
 static bool refuseCount(long long n, ReadFailure* failure)
 {
-    return failure->fail("CarriageFactory: carriage count %lld is out of range\n", n);
+    return failure->fail("CarriageFactory: carriage count %lld is out of range", n);
 }
 
 // Only the carriages a queue will hold are bounded; the numbers listed may be anything, a
@@ -62,7 +62,7 @@ static int addToSlot(const int slot, const int number)
 static bool requireType(const LevelFile::AttributeText& type, ReadFailure* failure)
 {
     if (type.missing()) {
-        return failure->fail("CarriageFactory: Colour not found for carriage\n");
+        return failure->fail("CarriageFactory: Colour not found for carriage");
     }
     return true;
 }
@@ -162,7 +162,7 @@ void CarriageFactory::load(_xmlDoc* doc, _xmlNode* element)
 bool CarriageFactory::read(_xmlDoc*, _xmlNode* element, ReadFailure* failure)
 {
     if (!LevelFile::isElement(element, "carriages")) {
-        return failure->fail("Carriages: node trying to load is not carriages but %s\n",
+        return failure->fail("Carriages: node trying to load is not carriages but %s",
                              LevelFile::nodeName(element));
     }
     const LevelFile::AttributeText random(element, "random");
@@ -258,7 +258,7 @@ bool CarriageFactory::loadRandom(_xmlNode* element, int colourNum, int carriageN
     if (toBuild == 0) {
         toBuild = plainSum;
         if (toBuild == 0) {
-            return failure->fail("CarriageFactory: No carriages found to generate\n");
+            return failure->fail("CarriageFactory: No carriages found to generate");
         }
     }
     if (!checkTotal(toBuild, failure)) {

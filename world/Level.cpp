@@ -86,14 +86,15 @@ void Level::load(const char* dir, const char* file)
     char path[PATH_SIZE];
     // A path too long for the buffer is refused like a file that cannot be read.
     const bool joined = mergeFilename(dir, file, path, sizeof(path));
-    const xmlDocPtr doc = joined ? loadXMLDocument(path) : nullptr;
+    XMLFileRead read;
+    const xmlDocPtr doc = joined ? loadXMLDocument(path, &read, false) : nullptr;
     if (!doc || !checkRootNode(doc, "level")) {
         if (doc) {
             xmlFreeDoc(doc);
         }
-        Log::Instance()->die(1, SEVERITY_ERROR,
-                             "Level load failed loading file %s%s [root node not level]",
-                             dir ? dir : "", file ? file : "");
+        Log::Instance()->die(1, SEVERITY_ERROR, "Level load failed loading file %s%s [%s]",
+                             dir ? dir : "", file ? file : "",
+                             read.notRegularFile ? NOT_A_REGULAR_FILE : "root node not level");
     }
     load(doc, xmlDocGetRootElement(doc));
     xmlFreeDoc(doc);
@@ -122,7 +123,7 @@ bool Level::checkDrawingSize(ReadFailure* failure) const
         bytes += 2 * n->data->getTrack()->drawingPixels();
     }
     if (bytes > MAX_DRAWING_BYTES) {
-        return failure->fail("Level: its track drawings would take %lld MB, more than %lld MB\n",
+        return failure->fail("Level: its track drawings would take %lld MB, more than %lld MB",
                              (bytes + MEGABYTE - 1) / MEGABYTE, MAX_DRAWING_BYTES / MEGABYTE);
     }
     return true;
@@ -138,7 +139,7 @@ bool Level::loadCannons(const xmlDocPtr doc, const xmlNodePtr root, ReadFailure*
     const xmlXPathObjectPtr result = searchDocXpath(doc, root, "cannons/cannon");
     if (!hasMatches(result)) {
         xmlXPathFreeObject(result);
-        return failure->fail("Level: Need at least one cannon to play a level\n");
+        return failure->fail("Level: Need at least one cannon to play a level");
     }
     const xmlNodeSetPtr nodes = result->nodesetval;
     bool read = true;
@@ -162,7 +163,7 @@ bool Level::loadTrainstations(const xmlDocPtr doc, const xmlNodePtr root,
     const xmlXPathObjectPtr result = searchDocXpath(doc, root, "trainstations/train");
     if (!hasMatches(result)) {
         xmlXPathFreeObject(result);
-        return failure->fail("Level: Need at least one train station to play a level\n");
+        return failure->fail("Level: Need at least one train station to play a level");
     }
     const xmlNodeSetPtr nodes = result->nodesetval;
     bool read = true;

@@ -18,7 +18,7 @@ bool ReadFailure::fail(const char* format, ...)
     va_end(args);
     std::memcpy(shown, line, sizeof(shown));
     size_t length = std::strlen(shown);
-    while (length > 0 && (shown[length - 1] == '\n' || shown[length - 1] == ' ')) {
+    while (length > 0 && shown[length - 1] == ' ') {
         shown[--length] = '\0';
     }
     return false;

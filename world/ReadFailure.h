@@ -13,7 +13,7 @@ public:
     // log) and returns false, so that a reader can end with "return failure->fail(...)".
     bool fail(const char* format, ...) QUENDREL_PRINTF(2, 3);
     bool failed() const;
-    // The line without its closing newline and blanks, for a status text; "" when none.
+    // The line without its closing blanks, for a status text; "" when none.
     const char* reason() const;
     // How the game ends on a level it cannot read: the line at error, status 1.
     [[noreturn]] void die() const;

@@ -34,7 +34,7 @@ void Track::save(const char*, const char*) {}
 
 void Track::save(xmlDocPtr, xmlNodePtr) {}
 
-static const char* const NO_SECTIONS = "Track: Need at least one track section for a track\n";
+static const char* const NO_SECTIONS = "Track: Need at least one track section for a track";
 
 TrackSection* Track::newSectionFor(const xmlNodePtr node)
 {

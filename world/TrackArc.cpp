@@ -208,7 +208,7 @@ void TrackArc::draw(SDL_Surface* dest)
                                    rotation);
         keyCachedSurface("Unable to set transparency on trackArc");
     }
-    copyCachedSurface(dest, &srcRect, "TrackArc::draw - SDL_BlitSurface failed\n");
+    copyCachedSurface(dest, &srcRect, "TrackArc::draw - SDL_BlitSurface failed");
 }
 
 void TrackArc::load(const char*, const char*) {}

@@ -163,7 +163,7 @@ void TrackLine::draw(SDL_Surface* dest)
                                     Point(endPosition.x - corner.x, endPosition.y - corner.y));
         keyCachedSurface("Unable to set transparency on trackLine");
     }
-    copyCachedSurface(dest, nullptr, "TrackLine::draw - SDL_BlitSurface failed\n");
+    copyCachedSurface(dest, nullptr, "TrackLine::draw - SDL_BlitSurface failed");
 }
 
 void TrackLine::load(const char*, const char*) {}

@@ -71,7 +71,7 @@ bool TrackSection::checkElement(const xmlNodePtr node, const char* element, cons
                                 ReadFailure* failure)
 {
     if (!LevelFile::isElement(node, element)) {
-        return failure->fail("%s: node trying to load is not %s but %s\n", label, element,
+        return failure->fail("%s: node trying to load is not %s but %s", label, element,
                              LevelFile::nodeName(node));
     }
     return true;
@@ -89,7 +89,7 @@ bool TrackSection::readRequiredPoint(const xmlNodePtr node, const char* attribut
                              text.text(), static_cast<double>(LevelFile::MAX_COORDINATE));
     }
     if (result == LevelFile::VALUE_MISSING || result == LevelFile::VALUE_INVALID) {
-        return failure->fail("%s: %s position not found\n", label, what);
+        return failure->fail("%s: %s position not found", label, what);
     }
     return true;
 }
@@ -100,10 +100,10 @@ bool TrackSection::readRequiredRotation(const xmlNodePtr node, const char* label
     Rotation rotation = ROTATION_CLOCKWISE;
     const LevelFile::AttributeText word(node, "rotation");
     if (word.missing()) {
-        return failure->fail("%s: Rotation not found\n", label);
+        return failure->fail("%s: Rotation not found", label);
     }
     if (LevelFile::parseRotation(word.text(), &rotation) != LevelFile::VALUE_OK) {
-        return failure->fail("%s: Incorrect value [%s] for Rotation \n", label, word.text());
+        return failure->fail("%s: Incorrect value [%s] for Rotation ", label, word.text());
     }
     *out = rotation;
     return true;
@@ -119,7 +119,7 @@ bool TrackSection::refuseOversized(const char* what, const char* label,
     Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
                          "%s: its drawing would be %.0f pixels across, more than %d", label,
                          side, MAX_SURFACE_SIDE);
-    return failure->fail("%s: %s position not found\n", label, what);
+    return failure->fail("%s: %s position not found", label, what);
 }
 
 xmlNodePtr TrackSection::newSectionElement(const xmlNodePtr parent, const char* element,

@@ -235,7 +235,7 @@ void TrackSpiral::draw(SDL_Surface* dest)
         }
         keyCachedSurface("Unable to set transparency on trackSpiral");
     }
-    copyCachedSurface(dest, &srcRect, "TrackSpiral::draw - SDL_BlitSurface failed\n");
+    copyCachedSurface(dest, &srcRect, "TrackSpiral::draw - SDL_BlitSurface failed");
 }
 
 void TrackSpiral::load(const char*, const char*) {}

@@ -51,12 +51,12 @@ bool TrainStation::read(_xmlDoc* doc, _xmlNode* element, ReadFailure* failure)
 {
     train->load(doc, element);
     xmlNodePtr const trackElement =
-        onlyChild(doc, element, "track", "Train: Need a track for a train\n", failure);
+        onlyChild(doc, element, "track", "Train: Need a track for a train", failure);
     if (!trackElement || !track->read(doc, trackElement, failure)) {
         return false;
     }
     xmlNodePtr const carriagesElement =
-        onlyChild(doc, element, "carriages", "Train: Need carriages for a train\n", failure);
+        onlyChild(doc, element, "carriages", "Train: Need carriages for a train", failure);
     return carriagesElement && carriageFactory->read(doc, carriagesElement, failure);
 }
 

@@ -24,8 +24,13 @@ public:
     bool MatchAndExplain(const std::string& output,
                          testing::MatchResultListener*) const override
     {
-        return output.compare(0, expected.size(), expected) == 0
-               || output.find("\n" + expected) != std::string::npos;
+        // Found whole, and with no empty line left behind it.
+        size_t at = output.compare(0, expected.size(), expected) == 0 ? 0 : std::string::npos;
+        if (at == std::string::npos) {
+            at = output.find("\n" + expected);
+            at = at == std::string::npos ? at : at + 1;
+        }
+        return at != std::string::npos && output.compare(at + expected.size(), 1, "\n") != 0;
     }
     void DescribeTo(std::ostream* os) const override
     {
@@ -36,8 +41,7 @@ private:
     std::string expected;
 };
 
-// Matches an error stream holding exactly this text as one logged line (the text may end
-// in its own newline, as many of the game's messages do).
+// Matches an error stream holding exactly this text as one logged line.
 inline testing::Matcher<const std::string&> loggedLine(const std::string& line)
 {
     return testing::MakeMatcher(new LoggedLineMatcher(line));
