@@ -26,6 +26,14 @@ static const char* const DEFAULT_FILE =
     "  <key fire=\"120\" swap=\"98\" left=\"276\" right=\"275\"/>\n"
     "</options>\n";
 
+// The options read afresh from a file of these bytes in the tree's working folder.
+static Options* optionsReadFrom(const TempTree& tree, const std::string& file)
+{
+    tree.write("work/configuration.xml", file);
+    Options::forget();
+    return Options::Instance();
+}
+
 TEST_F(OptionsTest, DefaultsHoldWithoutAFileAndTheFirstSetterWritesItWhole)
 {
     Options* const o = Options::Instance();
@@ -122,9 +130,7 @@ TEST_F(OptionsTest, BadAndMissingAttributes)
     for (const FileCase& c : cases) {
         SCOPED_TRACE(c.name);
         TempTree local;
-        local.write("work/configuration.xml", c.body);
-        Options::forget();
-        const Options* const o = Options::Instance();
+        const Options* const o = optionsReadFrom(local, c.body);
         EXPECT_EQ(o->getMusicVolume(), c.musicVolume);
         EXPECT_EQ(o->getEffectVolume(), c.effectVolume);
         EXPECT_EQ(o->getSoundEnabled(), c.sound);
@@ -166,9 +172,7 @@ TEST_F(OptionsTest, AFileTheGameCannotTakeIsKeptAsideBeforeTheDefaultsAreWritten
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempTree local;
-        local.write("work/configuration.xml", c.file);
-        Options::forget();
-        Options* const o = Options::Instance();
+        Options* const o = optionsReadFrom(local, c.file);
         EXPECT_EQ(o->getMusicVolume(), 64);
         EXPECT_EQ(o->getCredits(), 3);
         EXPECT_EQ(o->getFireKey(), 120);
@@ -212,9 +216,7 @@ TEST_F(OptionsTest, AFileNotAsTheGameWritesItIsReadAndCopiedAsideBeforeTheFirstS
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TempTree local;
-        local.write("work/configuration.xml", c.file);
-        Options::forget();
-        Options* const o = Options::Instance();
+        Options* const o = optionsReadFrom(local, c.file);
         EXPECT_EQ(o->getMusicVolume(), 5);
         EXPECT_EQ(o->getCredits(), 9);
         EXPECT_EQ(o->getMouseSensitivity(), 4);
