@@ -5,11 +5,19 @@
 # soak in the sanitizer build only, as a step of its own); then, as a step of its own,
 # replays the kept inputs of the fuzz targets and fuzzes each file reader briefly; last,
 # cross-builds for 32-bit ARM and runs the tests there under emulation (tools/test-arm.sh).
+# It fails, naming what changed, should the machine's packages not be as they were before
+# it (tools/samepackages.sh): native tools may be added, nothing else.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+packages=$(mktemp)
+made=$(mktemp -d)
+trap 'rm -rf "$packages" "$made"' EXIT
+bash tools/samepackages.sh record "$packages"
 echo "== includes: each names its folder, none reaches upward"
 python3 tools/checklayers.py
 bash tools/setup.sh --sanitize
+echo "== the machine's packages: none changed or removed by the set-up"
+bash tools/samepackages.sh compare "$packages"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -19,8 +27,6 @@ jobs=$(nproc)
 # without its output, shows here. (The pictures and sounds take over a minute to remake:
 # HACKING.md says how to check them by hand.)
 echo "== generated data: tools/makelevels remade into a temporary folder equals data/levels"
-made=$(mktemp -d)
-trap 'rm -rf "$made"' EXIT
 python3 tools/makelevels/makelevels.py --data "$made" >/dev/null
 diff -r "$made/levels" data/levels
 
@@ -43,3 +49,6 @@ bash fuzz/run.sh --seconds 8
 
 echo "== ARM: the cross build's tests under qemu-user, all but those labelled forks"
 bash tools/test-arm.sh
+echo "== the machine's packages: none changed or removed, no architecture added and no"
+echo "   armhf package installed by the ARM step"
+bash tools/samepackages.sh compare "$packages"

@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# The set-up scripts' promise that the machine's packages stay as they were: what
+# tools/samepackages.sh counts as a change, and how tools/packages.sh plans an install,
+# against stand-ins for dpkg-query, apt-get, apt-cache and apt-mark that play the plans
+# apt would make.
+set -uo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+passed=0
+failed=0
+check() { # name, then the command that must succeed
+    local name=$1
+    shift
+    if "$@"; then
+        passed=$((passed + 1))
+    else
+        failed=$((failed + 1))
+        echo "FAILED: $name"
+    fi
+}
+
+# ---- what counts as a change
+cat > "$work/before" <<'EOF'
+architecture i386
+package libc6:amd64 2.36-9+deb12u14
+package libxml2:amd64 2.9.14+dfsg-1.3~deb12u1
+EOF
+# name | lines the machine has now (replacing the before's) | the one line said, or nothing
+while IFS='|' read -r name now said; do
+    printf '%b' "$now" > "$work/now"
+    out=$(bash "$top/tools/samepackages.sh" compare "$work/before" "$work/now" 2>&1)
+    status=$?
+    if [ -z "$said" ]; then
+        check "$name" [ "$status" -eq 0 -a -z "$out" ]
+    else
+        check "$name" [ $status -ne 0 ]
+        check "$name: says what" grep -qxF "$said" <<<"$out"
+    fi
+done <<'EOF'
+nothing changed|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|
+a new native tool is no change|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\npackage qemu-user:amd64 1:7.2\n|
+an upgrade|architecture i386\npackage libc6:amd64 2.36-9+deb12u15\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|changed: libc6:amd64 from 2.36-9+deb12u14 to 2.36-9+deb12u15
+a removal|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\n|removed: libxml2:amd64 2.9.14+dfsg-1.3~deb12u1
+an architecture added|architecture armhf\narchitecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|architecture added: armhf
+an architecture taken away|package libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|architecture taken away: i386
+an armhf package installed|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libc6:armhf 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|armhf package installed: libc6:armhf 2.36-9+deb12u14
+EOF
+
+# ---- planning an install
+# The stand-ins read the scene from $SCENE: "installed" (name version lines), "offered"
+# (name version lines) and "plan-N" files, plan N being what apt-get -s says when the
+# request holds N pins (name=version); every call is logged to $SCENE/calls.
+mkdir -p "$work/bin"
+cat > "$work/bin/dpkg-query" <<'EOF'
+#!/usr/bin/env bash
+name=${!#}
+grep -q "^$name " "$SCENE/installed" && echo "install ok installed"
+exit 0
+EOF
+cat > "$work/bin/apt-cache" <<'EOF'
+#!/usr/bin/env bash
+awk -v n="$2" '$1 == n { print " " n " | " $2 " | somewhere" }' "$SCENE/offered"
+EOF
+cat > "$work/bin/apt-get" <<'EOF'
+#!/usr/bin/env bash
+echo "apt-get $*" >> "$SCENE/calls"
+case "$1" in
+update) exit 0 ;;
+-s) pins=0
+    for a in "$@"; do [[ $a == *=* ]] && pins=$((pins + 1)); done
+    cat "$SCENE/plan-$pins" ;;
+esac
+EOF
+cat > "$work/bin/apt-mark" <<'EOF'
+#!/usr/bin/env bash
+echo "apt-mark $*" >> "$SCENE/calls"
+EOF
+chmod +x "$work/bin/"*
+# Runs install_missing on the packages given, in the scene's folder; the status it gave.
+plan_install() {
+    (export PATH="$work/bin:$PATH" PROG=test SCENE=$SCENE
+     . "$top/tools/packages.sh"
+     SUDO=""
+     install_missing "$@") > "$SCENE/said" 2>&1
+}
+
+# A -dev package at a security update of its library, which the machine has older: asked
+# for at the library's version, the plan changes nothing; the dependency pinned on the way
+# stays automatically installed.
+SCENE=$work/sibling
+mkdir -p "$SCENE"
+printf 'libxml2 2.9.14+dfsg-1.3~deb12u1\n' > "$SCENE/installed"
+printf 'libxml2-dev 2.9.14+dfsg-1.3~deb12u2\nlibxml2-dev 2.9.14+dfsg-1.3~deb12u1\n' \
+    > "$SCENE/offered"
+cat > "$SCENE/plan-0" <<'EOF'
+Inst libxml2 [2.9.14+dfsg-1.3~deb12u1] (2.9.14+dfsg-1.3~deb12u2 Debian-Security:12/oldstable-security [amd64])
+Inst libxml2-dev (2.9.14+dfsg-1.3~deb12u2 Debian-Security:12/oldstable-security [amd64])
+Inst libxml2-utils (2.9.14+dfsg-1.3~deb12u2 Debian-Security:12/oldstable-security [amd64])
+EOF
+printf 'Inst libxml2-dev (2.9.14+dfsg-1.3~deb12u1 Debian:12.11/oldstable [amd64])\n' \
+    > "$SCENE/plan-1"
+plan_install libxml2-dev
+check "the sibling's install succeeds" [ $? -eq 0 ]
+check "the sibling is asked for at the installed version" \
+    grep -qx 'apt-get install -y -qq --no-remove libxml2-dev=2.9.14+dfsg-1.3~deb12u1' \
+    "$SCENE/calls"
+
+# A dependency pinned on the way, not one that was asked for, is marked automatic.
+SCENE=$work/dependency
+mkdir -p "$SCENE"
+printf 'libxml2 1.1\n' > "$SCENE/installed"
+printf 'libxml2-dev 1.2\nlibxml2-dev 1.1\n' > "$SCENE/offered"
+printf 'Inst libxml2 [1.1] (1.2 x [amd64])\nInst libxml2-dev (1.2 x [amd64])\nInst libsdl (2 x [amd64])\n' \
+    > "$SCENE/plan-0"
+printf 'Inst libxml2-dev (1.1 x [amd64])\nInst libsdl (2 x [amd64])\n' > "$SCENE/plan-1"
+plan_install libsdl
+check "a pinned dependency's install succeeds" [ $? -eq 0 ]
+check "a pinned dependency is marked automatic" grep -qx 'apt-mark auto libxml2-dev' \
+    "$SCENE/calls"
+
+# The installed library's version is no longer offered: nothing is installed, and the
+# script says which package would change.
+SCENE=$work/gone
+mkdir -p "$SCENE"
+printf 'libglib2.0-0 2.74.6-2+deb12u8\n' > "$SCENE/installed"
+printf 'libglib2.0-dev 2.74.6-2+deb12u9\n' > "$SCENE/offered"
+cat > "$SCENE/plan-0" <<'EOF'
+Inst libglib2.0-0 [2.74.6-2+deb12u8] (2.74.6-2+deb12u9 Debian:12.15/oldstable [amd64])
+Inst libglib2.0-dev (2.74.6-2+deb12u9 Debian:12.15/oldstable [amd64])
+EOF
+plan_install libglib2.0-dev
+check "an install that would upgrade fails" [ $? -ne 0 ]
+check "nothing is installed" bash -c "! grep -q '^apt-get install' '$SCENE/calls'"
+check "it names the upgrade" grep -q '^Inst libglib2.0-0 \[2.74.6-2+deb12u8\]' "$SCENE/said"
+
+# A plan that removes an installed package is refused too.
+SCENE=$work/removal
+mkdir -p "$SCENE"
+: > "$SCENE/installed"
+: > "$SCENE/offered"
+printf 'Remv mawk [1.3.4]\nInst original-awk (2012 x [amd64])\n' > "$SCENE/plan-0"
+plan_install original-awk
+check "an install that would remove fails" [ $? -ne 0 ]
+check "nothing is installed after a planned removal" \
+    bash -c "! grep -q '^apt-get install' '$SCENE/calls'"
+
+# Nothing missing: apt is not asked at all.
+SCENE=$work/none
+mkdir -p "$SCENE"
+printf 'cmake 3.25\n' > "$SCENE/installed"
+: > "$SCENE/offered"
+plan_install cmake
+check "nothing missing succeeds" [ $? -eq 0 ]
+check "nothing missing asks apt nothing" [ ! -e "$SCENE/calls" ]
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,30 @@
+# Sourced by tools/test-arm.sh: what turns a folder of unpacked Debian packages into a root
+# that a compiler, pkg-config and qemu-arm can use in place of the system's own.
+
+# Debian 12 keeps /lib, /bin and /sbin in /usr behind links: the loader is asked for as
+# /lib/ld-linux-armhf.so.3, and the linker scripts name libraries under /lib. Done after
+# every package is unpacked, since unpacking a folder over such a link replaces it.
+merge_usr() {
+    local root=$1 d
+    for d in lib bin sbin; do
+        [ ! -L "$root/$d" ] || continue
+        mkdir -p "$root/usr/$d"
+        if [ -d "$root/$d" ]; then
+            cp -a "$root/$d/." "$root/usr/$d/"
+            rm -rf "${root:?}/$d"
+        fi
+        ln -s "usr/$d" "$root/$d"
+    done
+}
+
+# An absolute link would lead out of the sysroot into the machine's own files; each is
+# made relative, within the sysroot (realpath -s: resolving the chain would go through the
+# machine's files too).
+relative_links() {
+    local root=$1 link target dir
+    while IFS= read -r -d '' link; do
+        target=$(readlink "$link")
+        dir=$(dirname "$link")
+        ln -sfn "$(realpath -s -m --relative-to="$dir" "$root$target")" "$link"
+    done < <(find "$root" -type l -lname '/*' -print0)
+}
