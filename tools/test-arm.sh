@@ -43,7 +43,7 @@ APT=(apt-get -q -o APT::Architecture=armhf -o APT::Architectures::=armhf
 failed() {
     say "the armhf sysroot could not be made: $1 failed:"
     grep -E '^(E|W|Err):' <<<"$2" >&2 || echo "$2" >&2
-    say "the machine's packages are as they were; no sysroot was made"
+    say "the machine's packages are as they were, and no new sysroot was made"
     exit 1
 }
 
