@@ -381,6 +381,28 @@ TEST_F(FastestTimeTest, ASaveThatFindsTheFileDamagedWritesTheRowsItReadLast)
     EXPECT_EQ(kept, cuts);
 }
 
+// A rename that moves the file and then reports failure (as a network file system may)
+// counts as done: the result is not kept waiting, so the next save does not add it a second
+// time and push another player's row out of a full table.
+TEST_F(FastestTimeTest, AResultWhoseRenameWentThroughIsInOneRowOnly)
+{
+    std::vector<Row> rows;
+    std::string expected = "NEW:g.gms:5/50 ";
+    for (int i = 0; i < 10; i++) {
+        rows.push_back({"P" + std::to_string(i), "g.gms", 5, 100 + i});
+        expected += i < 9 ? "P" + std::to_string(i) + ":g.gms:5/" + std::to_string(100 + i) + " "
+                          : "";
+    }
+    tree.write("work/quendrel.hsc", tableFile(rows));
+    FastestTime* const table = FastestTime::Instance();
+    useRenameForTests([](const char* from, const char* to) { return std::rename(from, to) - 1; });
+    table->addHS("NEW", "g.gms", 5, 50);
+    useRenameForTests(nullptr);
+    delete table; // saves again, as the closing screen does
+    EXPECT_EQ(rowsOf(FastestTime::Instance()), expected);
+    EXPECT_EQ(readFile("log.txt"), "");
+}
+
 // A link planted at the table's temporary name is taken away, and what it points to is
 // left alone.
 TEST_F(FastestTimeTest, ALinkPlantedBesideTheTableIsNotFollowed)
