@@ -18,6 +18,30 @@
 
 const char* const SAFE_WRITE_MARK = ".quendrel-saving-";
 
+static RenameCall renameForTests = nullptr;
+
+void useRenameForTests(const RenameCall call)
+{
+    renameForTests = call;
+}
+
+// A network file system may report a rename failed that it carried out (a retried request
+// finds its work done): it went through when the target is now the file this save made, the
+// same device and inode, and the temporary name is gone. Counted failed, the caller would
+// write it again (the table would add its result twice).
+static bool renamedOver(const char* temporary, const char* path, const struct stat& made)
+{
+    const int renamed =
+        renameForTests ? renameForTests(temporary, path) : std::rename(temporary, path);
+    if (renamed == 0) {
+        return true;
+    }
+    struct stat target;
+    struct stat left;
+    return lstat(path, &target) == 0 && target.st_dev == made.st_dev
+           && target.st_ino == made.st_ino && lstat(temporary, &left) != 0 && errno == ENOENT;
+}
+
 // The path with the suffix after it; freed with free.
 static char* joinedName(const char* path, const char* suffix)
 {
@@ -130,10 +154,12 @@ bool writeFileSafely(const char* path, const char* bytes, const size_t size,
         std::free(temporary);
         return false;
     }
-    bool written = writeAndClose(descriptor, bytes, size);
+    struct stat made;
+    const bool known = fstat(descriptor, &made) == 0;
+    bool written = writeAndClose(descriptor, bytes, size) && known;
     written = written && (!check || check(temporary, context));
     // The one step that others see: the target is the old file whole, or the new one.
-    written = written && std::rename(temporary, path) == 0;
+    written = written && renamedOver(temporary, path, made);
     if (!written) {
         unlink(temporary);
     }

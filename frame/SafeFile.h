@@ -9,7 +9,9 @@
 // it at the same time: the bytes go to a new file beside it whose name is path +
 // SAFE_WRITE_MARK + this process's id, made exclusively without following links, flushed to
 // the device and renamed over the target only when every step succeeded, so a reader finds
-// the old file or the new one, never a part. A failure leaves the old file as it was and
+// the old file or the new one, never a part. A rename reported failed counts as done when
+// the target is now the file written and the temporary name is gone (a network file system
+// may report a retried rename failed). A failure leaves the old file as it was and
 // nothing of this save beside it. A save killed half-way leaves its one name; every save
 // first removes those of processes that have ended (and of this process's id), and never a
 // name of any other form or a running copy's file. Logs nothing; the caller says what failed.
@@ -22,6 +24,11 @@ bool writeFileSafely(const char* path, const char* bytes, size_t size,
 // The same for a document, written in UTF-8 with indentation.
 bool writeXMLDocumentSafely(xmlDocPtr doc, const char* path, WrittenFileCheck check = nullptr,
                             void* context = nullptr);
+// For tests: the call that moves the written file over the target in place of rename
+// (null puts rename back), to stand for a file system that reports a rename failed after
+// carrying it out.
+typedef int (*RenameCall)(const char* from, const char* to);
+void useRenameForTests(RenameCall call);
 
 // An advisory lock on a folder (flock on the folder itself, opened for reading), held from
 // construction to destruction, so that copies of the game that read a file there, change

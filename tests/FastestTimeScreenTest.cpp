@@ -162,6 +162,31 @@ TEST_F(FastestTimeShowingsTest, AResultNotSavedIsShownWithWhatTheFileHoldsAtEach
     EXPECT_EQ(shownNames(), "TOP ");
 }
 
+// The file cut short (another program copying over it) between the game weighing its
+// result and the player entering it: the save keeps the cut bytes aside and writes the
+// rows read before with the new one, and the table shown holds them all.
+TEST_F(FastestTimeShowingsTest, AResultEnteredOverADamagedFileKeepsTheRowsReadBefore)
+{
+    tree.write("work/quendrel.hsc", tableOf(row("A", 5, 10) + row("B", 4, 10) + row("C", 3, 10)
+                                            + row("D", 2, 10) + row("E", 1, 10)));
+    EXPECT_TRUE(FastestTime::Instance()->checkAddHS("trip.gms", 2, 75)); // as the game does
+    const std::string cut = readFile("quendrel.hsc").substr(0, 60);
+    tree.write("work/quendrel.hsc", cut);
+    winman->push(new FastestTimeText(screen, "trip.gms", 2, 75));
+    runFrames(1);
+    EXPECT_TRUE(winman->mouseDown(160, 141)); // "Ok" adds AAA and shows the table
+    runFrames(1);
+    ASSERT_NE(dynamic_cast<FastestTimeScreen*>(winman->getTop()), nullptr);
+    EXPECT_EQ(shownNames(), "A B C D AAA E ");
+    const std::string file = readFile("quendrel.hsc");
+    for (const char* name : {"A", "B", "C", "AAA", "D", "E"}) {
+        EXPECT_NE(file.find(std::string("name=\"") + name + "\""), std::string::npos) << name;
+    }
+    const std::vector<std::string> kept = filesStartingWith("quendrel.hsc.unreadable");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), cut);
+}
+
 // The table a finished game read to weigh its result may be older than the file when the
 // table is next shown: the screen shows the file.
 TEST_F(FastestTimeShowingsTest, TheScreenShowsTheFileAsItIsWhenItOpens)

@@ -342,6 +342,67 @@ TEST_F(FastestTimeTest, AnUnreadableTableIsKeptAsideAndANewOneStarts)
     }
 }
 
+// A save that finds the file damaged (cut short by a copy over it) keeps it aside and
+// writes the rows it read last, those shown, with the results still waiting: each once,
+// also one that an earlier save could not write and one that a save since has written.
+TEST_F(FastestTimeTest, ASaveThatFindsTheFileDamagedWritesTheRowsItReadLast)
+{
+    tree.write("work/quendrel.hsc", tableFile({{"A", "g.gms", 5, 10},
+                                               {"B", "g.gms", 4, 10},
+                                               {"C", "g.gms", 3, 10},
+                                               {"D", "g.gms", 2, 10},
+                                               {"E", "g.gms", 1, 10}}));
+    FastestTime* const table = FastestTime::Instance();
+    const std::string blocker = temporaryNameOf("quendrel.hsc");
+    ASSERT_EQ(mkdir(blocker.c_str(), 0755), 0);
+    table->addHS("ONE", "g.gms", 3, 5); // waits: the card refused it
+    ASSERT_EQ(rmdir(blocker.c_str()), 0);
+
+    std::vector<std::string> cuts;
+    const std::string results[] = {"TWO", "THREE"};
+    for (const std::string& result : results) {
+        SCOPED_TRACE(result);
+        cuts.push_back(readFile("quendrel.hsc").substr(0, 60 * cuts.size() + 60));
+        tree.write("work/quendrel.hsc", cuts.back());
+        table->addHS(result.c_str(), "g.gms", result == "TWO" ? 0 : 4, 1);
+    }
+    const std::string all = "A:g.gms:5/10 THREE:g.gms:4/1 B:g.gms:4/10 ONE:g.gms:3/5 "
+                            "C:g.gms:3/10 D:g.gms:2/10 E:g.gms:1/10 TWO:g.gms:0/1 ";
+    EXPECT_EQ(rowsOf(table), all);
+    FastestTime::forget();
+    EXPECT_EQ(rowsOf(FastestTime::Instance()), all);
+
+    std::vector<std::string> kept;
+    for (const std::string& name : filesStartingWith("quendrel.hsc.unreadable")) {
+        kept.push_back(readFile(name));
+    }
+    std::sort(kept.begin(), kept.end());
+    std::sort(cuts.begin(), cuts.end());
+    EXPECT_EQ(kept, cuts);
+}
+
+// A rename that moves the file and then reports failure (as a network file system may)
+// counts as done: the result is not kept waiting, so the next save does not add it a second
+// time and push another player's row out of a full table.
+TEST_F(FastestTimeTest, AResultWhoseRenameWentThroughIsInOneRowOnly)
+{
+    std::vector<Row> rows;
+    std::string expected = "NEW:g.gms:5/50 ";
+    for (int i = 0; i < 10; i++) {
+        rows.push_back({"P" + std::to_string(i), "g.gms", 5, 100 + i});
+        expected += i < 9 ? "P" + std::to_string(i) + ":g.gms:5/" + std::to_string(100 + i) + " "
+                          : "";
+    }
+    tree.write("work/quendrel.hsc", tableFile(rows));
+    FastestTime* const table = FastestTime::Instance();
+    useRenameForTests([](const char* from, const char* to) { return std::rename(from, to) - 1; });
+    table->addHS("NEW", "g.gms", 5, 50);
+    useRenameForTests(nullptr);
+    delete table; // saves again, as the closing screen does
+    EXPECT_EQ(rowsOf(FastestTime::Instance()), expected);
+    EXPECT_EQ(readFile("log.txt"), "");
+}
+
 // A link planted at the table's temporary name is taken away, and what it points to is
 // left alone.
 TEST_F(FastestTimeTest, ALinkPlantedBesideTheTableIsNotFollowed)

@@ -168,6 +168,57 @@ TEST_F(SafeFileTest, ATemporaryNameThatCannotBeClearedFailsTheSave)
     EXPECT_EQ(readFile("file.xml"), "old bytes");
 }
 
+// While it lives, saves move their files with the given call in place of rename.
+class InjectedRename {
+public:
+    explicit InjectedRename(const RenameCall call) { useRenameForTests(call); }
+    ~InjectedRename() { useRenameForTests(nullptr); }
+    InjectedRename(const InjectedRename&) = delete;
+    InjectedRename& operator=(const InjectedRename&) = delete;
+};
+
+// A rename that reports failure may have been carried out (a network file system's retried
+// request finds its work done): the save is done when the target is the very file it wrote
+// and the temporary name is gone, and failed in every other case, leaving nothing beside.
+TEST_F(SafeFileTest, ARenameReportedFailedCountsAsDoneWhenItMovedTheWrittenFile)
+{
+    const struct {
+        const char* name;
+        RenameCall rename;
+        bool saved;
+        const char* target;
+    } cases[] = {
+        {"moved, then reported failed",
+         [](const char* from, const char* to) { return std::rename(from, to) == 0 ? -1 : -2; },
+         true, "new bytes"},
+        {"failed, moving nothing", [](const char*, const char*) { return -1; }, false,
+         "old bytes"},
+        {"linked at the target, the temporary name kept",
+         [](const char* from, const char* to) {
+             return std::remove(to) == 0 && link(from, to) == 0 ? -1 : -2;
+         },
+         false, "new bytes"},
+        {"moved, then replaced by another file",
+         [](const char* from, const char* to) {
+             const std::string other = std::string(to) + ".other";
+             writeHere(other, "other bytes");
+             return std::rename(from, to) == 0 && std::rename(other.c_str(), to) == 0 ? -1 : -2;
+         },
+         false, "other bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempTree own;
+        writeHere("file.xml", "old bytes");
+        {
+            const InjectedRename injected(c.rename);
+            EXPECT_EQ(save("file.xml", "new bytes"), c.saved);
+        }
+        EXPECT_EQ(readFile("file.xml"), c.target);
+        EXPECT_EQ(filesStartingWith("file.xml"), std::vector<std::string>{"file.xml"});
+    }
+}
+
 static volatile sig_atomic_t readingAsked = 1;
 
 static void stopReading(int)

@@ -100,10 +100,11 @@ void FastestTime::forget()
     clearUnsaved();
 }
 
-FastestTime::FastestTime() : count(0), saveOnDestroy(true)
+FastestTime::FastestTime() : count(0), fileRowCount(0), saveOnDestroy(true)
 {
     for (int i = 0; i < MAX_ENTRIES; i++) {
         entries[i] = nullptr;
+        fileRows[i] = nullptr;
     }
     active = false;
     visible = true;
@@ -115,6 +116,7 @@ FastestTime::~FastestTime()
         save();
     }
     deleteAllEntries();
+    deleteFileRows();
     if (_instance == this) {
         _instance = nullptr;
     }
@@ -294,6 +296,36 @@ void FastestTime::deleteAllEntries()
     count = 0;
 }
 
+void FastestTime::deleteFileRows()
+{
+    for (int i = 0; i < fileRowCount; i++) {
+        freeEntry(fileRows[i]);
+        fileRows[i] = nullptr;
+    }
+    fileRowCount = 0;
+}
+
+void FastestTime::rememberFileRows()
+{
+    deleteFileRows();
+    for (int i = 0; i < count; i++) {
+        const FastestTimeEntry* const row = entries[i];
+        fileRows[i] = newEntry(row->name, row->game, row->level, row->time);
+    }
+    fileRowCount = count;
+}
+
+// In rank order already, so the rows go back as they were.
+void FastestTime::restoreFileRows()
+{
+    deleteAllEntries();
+    for (int i = 0; i < fileRowCount; i++) {
+        const FastestTimeEntry* const row = fileRows[i];
+        entries[i] = newEntry(row->name, row->game, row->level, row->time);
+    }
+    count = fileRowCount;
+}
+
 bool FastestTime::readRows(const xmlDocPtr doc)
 {
     if (!checkRootNode(doc, "fastesttimes")) {
@@ -333,14 +365,14 @@ bool FastestTime::readRows(const xmlDocPtr doc)
 }
 
 // A file the table cannot take, whether it does not parse or holds what the reader
-// refuses, is kept aside and the table starts empty, so none of its rows is ever written
-// over. Only a reader that holds the lock may move it: another copy may be writing. A file
-// that is not there is news only when the table is first read.
-bool FastestTime::readFile(const bool mayKeepAside, const bool reportMissing)
+// refuses, is kept aside, so none of its rows is ever written over. Only a reader that
+// holds the lock may move it: another copy may be writing. A file that is not there is
+// news only when the table is first read, and is no damage: the table starts empty.
+FastestTime::FileRead FastestTime::readFile(const bool mayKeepAside, const bool reportMissing)
 {
     deleteAllEntries();
     if (!reportMissing && !pathTaken(FILE_NAME)) {
-        return true;
+        return FILE_READ;
     }
     const xmlDocPtr doc = loadXMLDocument(FILE_NAME);
     const bool taken = doc && readRows(doc);
@@ -348,13 +380,13 @@ bool FastestTime::readFile(const bool mayKeepAside, const bool reportMissing)
         xmlFreeDoc(doc);
     }
     if (taken) {
-        return true;
+        return FILE_READ;
     }
     deleteAllEntries();
     if (!pathTaken(FILE_NAME)) {
-        return true;
+        return FILE_READ;
     }
-    return mayKeepAside && keepUnreadableFile(FILE_NAME);
+    return mayKeepAside && keepUnreadableFile(FILE_NAME) ? FILE_KEPT_ASIDE : FILE_LEFT_IN_PLACE;
 }
 
 // A table that cannot be written stays in memory and the game goes on; the file keeps the
@@ -378,19 +410,28 @@ void FastestTime::addUnsaved()
 // Under the lock, another copy's save falls wholly before the read or after the write, so
 // the results of both stay. Without it (a copy hung holding it) the table still shows the
 // file and this run's results, but nothing is written and the results stay to be saved.
-void FastestTime::readAddAndWrite(const bool always)
+// A save that finds the file damaged (cut short by a program copying over it) goes on from
+// the rows the player was shown, which would otherwise be in neither the file nor the
+// table; the damaged bytes are kept aside all the same.
+void FastestTime::readAddAndWrite(const bool saving)
 {
     const FolderLock lock(".", LOCK_WAIT_MILLISECONDS);
-    const bool writable = readFile(lock.granted(), !always);
+    const FileRead read = readFile(lock.granted(), !saving);
+    if (read != FILE_READ && saving) {
+        restoreFileRows();
+    } else {
+        rememberFileRows();
+    }
     addUnsaved();
-    if (!always && count == 0) {
+    if (!saving && count == 0) {
         return;
     }
     if (!lock.granted()) {
         saveFailed("Failed to lock the working folder");
-    } else if (!writable) {
+    } else if (read == FILE_LEFT_IN_PLACE) {
         saveFailed("Failed to save file");
     } else if (write()) {
+        rememberFileRows();
         clearUnsaved();
     }
 }

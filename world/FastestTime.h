@@ -24,7 +24,8 @@ struct FastestTimeEntry {
 // as it stands, so what another copy of the game or the player put there is shown and kept.
 // A result of this run that no save could write yet is kept apart from the table, outliving
 // it, and added into every table read until a save writes it. A file the table cannot take
-// is kept aside and the table starts empty.
+// is kept aside; loading it starts the table empty, while a save goes on from the rows the
+// table read or wrote last, the ones the player was shown.
 class FastestTime : public IWidget {
 public:
     static FastestTime* Instance();
@@ -49,9 +50,10 @@ public:
     void load();
     // Reads the file again, adds the results not yet saved and replaces the file as a
     // whole, all while holding the working folder's lock, so that a save of another copy of
-    // the game comes wholly before or after and neither loses the other's results. A failed
-    // write is logged and leaves the previous file as it was; the table goes on in memory
-    // and the results stay to be saved.
+    // the game comes wholly before or after and neither loses the other's results. A file
+    // that does not read is kept aside and the rows read or written last take its place. A
+    // failed write is logged and leaves the previous file as it was; the table goes on in
+    // memory and the results stay to be saved.
     void save();
     void sort();
 
@@ -94,19 +96,31 @@ private:
     // Reads every row of the document into the table; false, with the reason logged, when
     // the document is no table the game can take.
     bool readRows(xmlDocPtr doc);
-    // Replaces the rows with those of the file; false when the file did not read and is
-    // still there (not allowed to move it aside, or it could not be moved), so it must not
-    // be written over. A missing file is logged only when reportMissing is set.
-    bool readFile(bool mayKeepAside, bool reportMissing);
+    // What reading the file came to: its rows (none when it is missing), or none because
+    // it did not read and was moved aside, or none because it did not read and is still
+    // there (not allowed to move it, or it could not be moved), so it must not be written
+    // over.
+    enum FileRead { FILE_READ, FILE_KEPT_ASIDE, FILE_LEFT_IN_PLACE };
+    // Replaces the rows with those of the file. A missing file is logged only when
+    // reportMissing is set.
+    FileRead readFile(bool mayKeepAside, bool reportMissing);
     void addUnsaved();
-    // The whole read, add and write; writes always, or only when the table has rows.
-    void readAddAndWrite(bool always);
+    // The whole read, add and write of a save, or of a load, which writes only when the
+    // table has rows and starts from no rows when the file does not read.
+    void readAddAndWrite(bool saving);
     bool write();
     void deleteAllEntries();
+    // The rows as the file held them when last read or written, without the results still
+    // waiting: remembered from the table, and put back in its place.
+    void rememberFileRows();
+    void restoreFileRows();
+    void deleteFileRows();
 
     static FastestTime* _instance;
     FastestTimeEntry* entries[MAX_ENTRIES];
     int count;
+    FastestTimeEntry* fileRows[MAX_ENTRIES];
+    int fileRowCount;
     bool saveOnDestroy;
 };
 
