@@ -26,20 +26,20 @@ void useRenameForTests(const RenameCall call)
 }
 
 // A network file system may report a rename failed that it carried out (a retried request
-// finds its work done): it went through when the target is now the file this save made, the
-// same device and inode, and the temporary name is gone. Counted failed, the caller would
-// write it again (the table would add its result twice).
-static bool renamedOver(const char* temporary, const char* path, const struct stat& made)
+// finds its work done): it went through when the target is now the file that was moved, the
+// same device and inode, and the old name is gone. Counted failed, a save would be written
+// again (the table would add its result twice), and a file kept aside would be removed with
+// the name that now holds its only copy.
+static bool renamedOver(const char* from, const char* to, const struct stat& moved)
 {
-    const int renamed =
-        renameForTests ? renameForTests(temporary, path) : std::rename(temporary, path);
+    const int renamed = renameForTests ? renameForTests(from, to) : std::rename(from, to);
     if (renamed == 0) {
         return true;
     }
     struct stat target;
     struct stat left;
-    return lstat(path, &target) == 0 && target.st_dev == made.st_dev
-           && target.st_ino == made.st_ino && lstat(temporary, &left) != 0 && errno == ENOENT;
+    return lstat(to, &target) == 0 && target.st_dev == moved.st_dev
+           && target.st_ino == moved.st_ino && lstat(from, &left) != 0 && errno == ENOENT;
 }
 
 // The path with the suffix after it; freed with free.
@@ -239,9 +239,10 @@ bool keepUnreadableFile(const char* path)
     // The new name is made first, so no copy kept before is ever replaced.
     const int descriptor = kept ? mkstemp(kept) : -1;
     bool moved = false;
+    struct stat unreadable;
     if (descriptor >= 0) {
         close(descriptor);
-        moved = std::rename(path, kept) == 0;
+        moved = lstat(path, &unreadable) == 0 && renamedOver(path, kept, unreadable);
         if (!moved) {
             unlink(kept);
         }

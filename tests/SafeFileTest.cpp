@@ -219,6 +219,39 @@ TEST_F(SafeFileTest, ARenameReportedFailedCountsAsDoneWhenItMovedTheWrittenFile)
     }
 }
 
+// A file kept aside whose rename reported failure after moving it is kept, not removed with
+// the name made for it: that name holds the only copy of its bytes.
+TEST_F(SafeFileTest, AFileKeptAsideByARenameReportedFailedKeepsItsBytes)
+{
+    const struct {
+        const char* name;
+        RenameCall rename;
+        bool kept;
+    } cases[] = {
+        {"moved, then reported failed",
+         [](const char* from, const char* to) { return std::rename(from, to) == 0 ? -1 : -2; },
+         true},
+        {"failed, moving nothing", [](const char*, const char*) { return -1; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempTree own;
+        writeHere("file.xml", "damaged bytes");
+        {
+            const InjectedRename injected(c.rename);
+            EXPECT_EQ(keepUnreadableFile("file.xml"), c.kept);
+        }
+        const std::vector<std::string> files = filesStartingWith("file.xml");
+        ASSERT_EQ(files.size(), 1u);
+        if (c.kept) {
+            EXPECT_EQ(files[0].rfind("file.xml.unreadable-", 0), 0u) << files[0];
+        } else {
+            EXPECT_EQ(files[0], "file.xml");
+        }
+        EXPECT_EQ(readFile(files[0]), "damaged bytes");
+    }
+}
+
 static volatile sig_atomic_t readingAsked = 1;
 
 static void stopReading(int)
