@@ -305,13 +305,18 @@ void FastestTime::deleteFileRows()
     fileRowCount = 0;
 }
 
+// Copies of the first rows of one list into the empty slots of another.
+static void copyRows(FastestTimeEntry* const* from, const int rows, FastestTimeEntry** to)
+{
+    for (int i = 0; i < rows; i++) {
+        to[i] = newEntry(from[i]->name, from[i]->game, from[i]->level, from[i]->time);
+    }
+}
+
 void FastestTime::rememberFileRows()
 {
     deleteFileRows();
-    for (int i = 0; i < count; i++) {
-        const FastestTimeEntry* const row = entries[i];
-        fileRows[i] = newEntry(row->name, row->game, row->level, row->time);
-    }
+    copyRows(entries, count, fileRows);
     fileRowCount = count;
 }
 
@@ -319,10 +324,7 @@ void FastestTime::rememberFileRows()
 void FastestTime::restoreFileRows()
 {
     deleteAllEntries();
-    for (int i = 0; i < fileRowCount; i++) {
-        const FastestTimeEntry* const row = fileRows[i];
-        entries[i] = newEntry(row->name, row->game, row->level, row->time);
-    }
+    copyRows(fileRows, fileRowCount, entries);
     count = fileRowCount;
 }
 

@@ -7,18 +7,7 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-check() { # name, then the command that must succeed
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
+. "$top/tests/scripts/check.sh"
 
 # ---- what counts as a change
 cat > "$work/before" <<'EOF'
@@ -154,5 +143,4 @@ plan_install cmake
 check "nothing missing succeeds" [ $? -eq 0 ]
 check "nothing missing asks apt nothing" [ ! -e "$SCENE/calls" ]
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end

@@ -7,18 +7,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/sysroot.sh"
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
-passed=0
-failed=0
-check() { # name, then the command that must succeed
-    local name=$1
-    shift
-    if "$@"; then
-        passed=$((passed + 1))
-    else
-        failed=$((failed + 1))
-        echo "FAILED: $name"
-    fi
-}
+. "$top/tests/scripts/check.sh"
 
 m=arm-linux-gnueabihf
 mkdir -p "$root/lib/$m" "$root/usr/lib/$m" "$root/bin" "$root/usr/share"
@@ -66,5 +55,4 @@ check "a link to nothing stays within the root" \
 merge_usr "$root"
 check "a second merge keeps the files" [ -f "$root/usr/lib/$m/libz.so.1.2.13" ]
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_end
