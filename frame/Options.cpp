@@ -1,7 +1,14 @@
 #include "frame/Options.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "frame/General.h"
 #include "frame/Log.h"
@@ -256,8 +263,94 @@ void Options::loadOptions()
     }
 }
 
+// Whether the name is one the game gives a copy of the file: the file's name, ".replaced-"
+// and the six letters or digits of mkstemp. No other name is touched, a player's own among
+// them.
+static bool copyAsideName(const char* name)
+{
+    static const char* const MARK = ".replaced-";
+    const size_t fileLength = std::strlen(OPTIONS_FILE);
+    const size_t markLength = std::strlen(MARK);
+    if (std::strncmp(name, OPTIONS_FILE, fileLength) != 0
+        || std::strncmp(name + fileLength, MARK, markLength) != 0
+        || std::strlen(name) != fileLength + markLength + 6) {
+        return false;
+    }
+    for (const char* c = name + fileLength + markLength; *c; c++) {
+        const bool letterOrDigit =
+            (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (!letterOrDigit) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Whether the open regular file holds exactly these bytes.
+static bool holdsBytes(const int descriptor, const char* bytes, const size_t size)
+{
+    char block[4096];
+    size_t compared = 0;
+    for (;;) {
+        const ssize_t got = read(descriptor, block, sizeof(block));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return got == 0 && compared == size;
+        }
+        const size_t length = static_cast<size_t>(got);
+        if (length > size - compared || std::memcmp(block, bytes + compared, length) != 0) {
+            return false;
+        }
+        compared += length;
+    }
+}
+
+// Looks through the copies kept beside the file in the working folder: removes each empty
+// one, which a run killed between making the copy's name and writing its bytes leaves, and
+// gives the name of one that holds exactly these bytes (freed with free), or null. Only
+// regular files count, never followed through a link (a link to the file itself would lose
+// its bytes when the file is replaced) and never waited on; the one found is synced to the
+// device, as a copy made now would be.
+static char* findCopyAside(const char* bytes, const size_t size)
+{
+    DIR* const listing = opendir(".");
+    if (!listing) {
+        return nullptr;
+    }
+    char* found = nullptr;
+    while (const dirent* const entry = readdir(listing)) {
+        if (!copyAsideName(entry->d_name)) {
+            continue;
+        }
+        const int descriptor =
+            openat(dirfd(listing), entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
+            continue;
+        }
+        struct stat info;
+        const bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+        if (regular && info.st_size == 0) {
+            if (unlinkat(dirfd(listing), entry->d_name, 0) == 0) {
+                Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                                     "Removed %s, an empty copy left by a save that did not "
+                                     "finish", entry->d_name);
+            }
+        } else if (regular && !found && static_cast<size_t>(info.st_size) == size
+                   && holdsBytes(descriptor, bytes, size) && fsync(descriptor) == 0) {
+            found = duplicateString(entry->d_name);
+        }
+        close(descriptor);
+    }
+    closedir(listing);
+    return found;
+}
+
 // Whether the file may be written over: the copy of a file read though it was not as the
-// game writes it is made first, and a save that cannot make it writes nothing.
+// game writes it is made first, and a save that cannot make it writes nothing. A copy of
+// the same bytes that stands already, as a run whose save failed after its copy leaves it,
+// is that copy: no other is made.
 bool Options::readyToWrite()
 {
     if (fileLeftAsItIs) {
@@ -266,7 +359,12 @@ bool Options::readyToWrite()
     if (!bytesAsRead) {
         return true;
     }
-    if (!keepCopyAside(OPTIONS_FILE, bytesAsRead, sizeAsRead)) {
+    char* const standing = findCopyAside(bytesAsRead, sizeAsRead);
+    if (standing) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
+                             "A copy of %s is already kept as %s", OPTIONS_FILE, standing);
+        std::free(standing);
+    } else if (!keepCopyAside(OPTIONS_FILE, bytesAsRead, sizeAsRead)) {
         return false;
     }
     std::free(bytesAsRead);

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,21 @@ static const char* const DEFAULT_FILE =
     "  <mouse enabled=\"1\" sensitivity=\"1\"/>\n"
     "  <key fire=\"120\" swap=\"98\" left=\"276\" right=\"275\"/>\n"
     "</options>\n";
+
+// Writes a file of these bytes in the working folder.
+static void writeFile(const char* name, const std::string& bytes)
+{
+    std::ofstream(name, std::ios::binary) << bytes;
+}
+
+static int timesIn(const std::string& text, const std::string& part)
+{
+    int times = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        times++;
+    }
+    return times;
+}
 
 // The options read afresh from a file of these bytes in the tree's working folder.
 static Options* optionsReadFrom(const TempTree& tree, const std::string& file)
@@ -263,6 +281,103 @@ TEST_F(OptionsTest, AFileWhoseCopyCannotBeMadeIsNotWrittenOver)
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(readFile(kept[0]), file);
     EXPECT_NE(readFile("configuration.xml").find("credits=\"6\""), std::string::npos);
+}
+
+// A save that makes the copy but cannot write the file (a full card) leaves the file to be
+// read again by the next run: its save finds the copy of those bytes standing and makes no
+// other, so runs whose save fails do not each leave one and fill the card.
+TEST_F(OptionsTest, TheCopyOfTheSameBytesIsMadeOnceOverRunsWhoseSaveFails)
+{
+    const std::string file = "<settings><game credits=\"9\"/></settings>";
+    tree.write("work/configuration.xml", file);
+    const std::string blocked = temporaryNameOf("configuration.xml");
+    makeFolders(blocked); // every save fails after the copy
+    for (int run = 0; run < 3; run++) {
+        Options::forget();
+        Options::Instance()->setCredits(5 + run);
+    }
+    const std::vector<std::string> kept = filesStartingWith("configuration.xml.replaced-");
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), file);
+    EXPECT_EQ(readFile("configuration.xml"), file);
+    ASSERT_EQ(rmdir(blocked.c_str()), 0);
+    Options::forget();
+    Options::Instance()->setCredits(8);
+    EXPECT_EQ(filesStartingWith("configuration.xml.replaced-"), kept);
+    EXPECT_NE(readFile("configuration.xml").find("credits=\"8\""), std::string::npos);
+    const std::string log = readFile("log.txt");
+    EXPECT_EQ(timesIn(log, "Kept a copy of configuration.xml as " + kept[0]), 1) << log;
+    EXPECT_EQ(timesIn(log, "A copy of configuration.xml is already kept as " + kept[0] + "\n"), 3)
+        << log;
+}
+
+// Only a file of the game's copies' form that holds the very bytes stands for the copy;
+// anything else under such a name is left as it is and a copy of its own is made. A link
+// to the file itself would lose its bytes when the file is replaced, and a FIFO is never
+// opened to wait on.
+TEST_F(OptionsTest, OnlyAFileOfTheSameBytesStandsForTheCopy)
+{
+    const std::string file = "<settings><game credits=\"9\"/></settings>";
+    const struct {
+        const char* name;
+        std::function<void(const char*)> plant;
+    } cases[] = {
+        {"other bytes of the same length",
+         [&](const char* name) {
+             writeFile(name, std::string(file).replace(file.find('9'), 1, "8"));
+         }},
+        {"the same bytes and more", [&](const char* name) { writeFile(name, file + "\n"); }},
+        {"a link to the file itself",
+         [](const char* name) { ASSERT_EQ(symlink("configuration.xml", name), 0); }},
+        {"a FIFO", [](const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempTree local;
+        writeFile("configuration.xml", file);
+        const char* const planted = "configuration.xml.replaced-Old123";
+        c.plant(planted);
+        struct stat before;
+        ASSERT_EQ(lstat(planted, &before), 0);
+        Options::forget();
+        Options::Instance()->setCredits(5);
+        const std::vector<std::string> kept = filesStartingWith("configuration.xml.replaced-");
+        EXPECT_EQ(kept.size(), 2u);
+        if (kept.size() != 2u) {
+            continue;
+        }
+        const std::string made = kept[0] == planted ? kept[1] : kept[0];
+        EXPECT_EQ(readFile(made), file);
+        struct stat after;
+        ASSERT_EQ(lstat(planted, &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_NE(readFile("configuration.xml").find("credits=\"5\""), std::string::npos);
+    }
+}
+
+// A run killed between making the copy's name and writing its bytes leaves it empty: the
+// next save that copies the file removes it. An empty file under a name the game does not
+// give its copies is the player's and stays.
+TEST_F(OptionsTest, AnEmptyCopyLeftByAnUnfinishedSaveIsRemoved)
+{
+    const std::string file = "<settings><game credits=\"9\"/></settings>";
+    tree.write("work/configuration.xml", file);
+    tree.write("work/configuration.xml.replaced-Ab3dE9", "");
+    tree.write("work/configuration.xml.replaced-mine", "");
+    Options::Instance()->setCredits(5);
+    const std::vector<std::string> kept = filesStartingWith("configuration.xml.replaced-");
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), "configuration.xml.replaced-mine"), 1);
+    EXPECT_EQ(std::count(kept.begin(), kept.end(), "configuration.xml.replaced-Ab3dE9"), 0);
+    const std::string made = kept[0] == "configuration.xml.replaced-mine" ? kept[1] : kept[0];
+    EXPECT_EQ(readFile(made), file);
+    EXPECT_EQ(readFile("configuration.xml.replaced-mine"), "");
+    EXPECT_NE(readFile("configuration.xml").find("credits=\"5\""), std::string::npos);
+    EXPECT_NE(readFile("log.txt").find("Removed configuration.xml.replaced-Ab3dE9, an empty copy "
+                                       "left by a save that did not finish\n"),
+              std::string::npos);
 }
 
 // A link planted under the file's name is replaced by the new file; what it points to is

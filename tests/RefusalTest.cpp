@@ -1,12 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <SDL/SDL.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "frame/Options.h"
 #include "frame/Theme.h"
@@ -18,13 +26,104 @@
 namespace {
 
 // One refusal: what stands at the name, what reads it, and the line the log ends with.
+// When held names a FIFO (below the tree's root), another process holds it open for writing
+// while it is read, so a reader that read it would wait for ever. When keptAs is given, the
+// line ends with the one name in the working folder that begins with it, the file kept aside.
 struct Refusal {
     const char* name;
     std::function<void(const TempTree&)> plant;
     std::function<void()> read;
     int status;
     std::string line;
+    const char* held = nullptr;
+    const char* keptAs = nullptr;
 };
+
+// Ends this process with SIGALRM after the given seconds, also when it was started with
+// the signal ignored or blocked, as a runner may start it.
+void endAfter(const unsigned seconds)
+{
+    signal(SIGALRM, SIG_DFL);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
+    alarm(seconds);
+}
+
+// A process of its own that holds the FIFO open for writing and writes nothing, as a
+// program of the player's might: until it goes, a read of the FIFO waits. It is killed and
+// reaped when the holder goes, dies with the test process, and in any case ends after a
+// minute. A death test's child starts none: it reads the FIFO its parent holds.
+class FifoHolder {
+public:
+    explicit FifoHolder(const std::string& path);
+    ~FifoHolder();
+    FifoHolder(const FifoHolder&) = delete;
+    FifoHolder& operator=(const FifoHolder&) = delete;
+    // Whether it was to hold the FIFO and could not.
+    bool failed() const { return failure; }
+
+private:
+    void end();
+    pid_t process;
+    bool failure;
+};
+
+FifoHolder::FifoHolder(const std::string& path) : process(-1), failure(false)
+{
+    if (!GTEST_FLAG_GET(internal_run_death_test).empty()) {
+        return;
+    }
+    int ready[2];
+    failure = pipe2(ready, O_CLOEXEC) != 0;
+    if (failure) {
+        return;
+    }
+    process = fork();
+    if (process == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        endAfter(60);
+        // Waits for the reader the parent opens below, then says it holds the FIFO.
+        const int writer = open(path.c_str(), O_WRONLY);
+        if (writer >= 0 && write(ready[1], "h", 1) == 1) {
+            for (;;) {
+                pause();
+            }
+        }
+        _exit(1);
+    }
+    close(ready[1]);
+    // A reader for as long as the writer opens, which would wait without one.
+    const int reader = process > 0 ? open(path.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    char byte = 0;
+    ssize_t got = -1;
+    while (reader >= 0 && (got = read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
+    }
+    if (reader >= 0) {
+        close(reader);
+    }
+    close(ready[0]);
+    failure = got != 1;
+    if (failure) {
+        end();
+    }
+}
+
+FifoHolder::~FifoHolder()
+{
+    end();
+}
+
+void FifoHolder::end()
+{
+    if (process > 0) {
+        kill(process, SIGKILL);
+        while (waitpid(process, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    process = -1;
+}
 
 void readLevel(const char* file)
 {
@@ -96,6 +195,11 @@ TEST(RefusalDeathTest, EveryRefusalGivesItsTrueReasonOnOneLine)
          [](const TempTree& t) { mkfifo(t.path("levels/pipe.xml").c_str(), 0644); },
          [] { readLevel("pipe.xml"); }, 1,
          "Level load failed loading file ../levels/pipe.xml [not a regular file]"},
+        {"a level that is a FIFO another process holds open for writing",
+         [](const TempTree& t) { mkfifo(t.path("levels/held.xml").c_str(), 0644); },
+         [] { readLevel("held.xml"); }, 1,
+         "Level load failed loading file ../levels/held.xml [not a regular file]",
+         "levels/held.xml"},
         {"a level that is a device",
          [](const TempTree& t) { symlink("/dev/zero", t.path("levels/zero.xml").c_str()); },
          [] { readLevel("zero.xml"); }, 1,
@@ -135,6 +239,10 @@ TEST(RefusalDeathTest, EveryRefusalGivesItsTrueReasonOnOneLine)
          },
          readOptions, 0,
          "Options: the sound option is given more than once, so none of it is read"},
+        {"an options file that is a FIFO another process holds open for writing",
+         [](const TempTree& t) { mkfifo(t.path("work/configuration.xml").c_str(), 0644); },
+         readOptions, 0, "Could not read configuration.xml: kept it as ",
+         "work/configuration.xml", "configuration.xml.unreadable-"},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);
@@ -143,9 +251,22 @@ TEST(RefusalDeathTest, EveryRefusalGivesItsTrueReasonOnOneLine)
         makeFolders(tree.path("levels"));
         makeFolders(tree.path("snd"));
         c.plant(tree);
-        EXPECT_EXIT(c.read(), testing::ExitedWithCode(c.status), "");
+        const std::unique_ptr<FifoHolder> holder(c.held ? new FifoHolder(tree.path(c.held))
+                                                        : nullptr);
+        ASSERT_FALSE(holder && holder->failed());
+        // A read that waits is ended after a while, so a refusal that is not made fails
+        // here rather than holding the run.
+        EXPECT_EXIT(
+            {
+                endAfter(10);
+                c.read();
+            },
+            testing::ExitedWithCode(c.status), "");
         const std::string log = readFile("log.txt");
-        EXPECT_EQ(lastLine(log), c.line) << log;
+        const std::vector<std::string> kept =
+            c.keptAs ? filesStartingWith(c.keptAs) : std::vector<std::string>{""};
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(lastLine(log), c.line + kept[0]) << log;
         EXPECT_EQ(log.find("\n\n"), std::string::npos) << log;
     }
 }
