@@ -121,6 +121,12 @@ else
          "$((SECONDS - started)) s)"
 fi
 
+# A build-arm/ that an earlier version of this script configured found SDL through
+# build-arm/sdl-dev and the armhf libraries installed on the machine, and its cache keeps
+# what it found: it is configured afresh, against the sysroot.
+if [ -d build-arm/sdl-dev ]; then
+    rm -rf build-arm/sdl-dev build-arm/CMakeCache.txt build-arm/CMakeFiles
+fi
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-arm -DCMAKE_TOOLCHAIN_FILE=cmake/$TRIPLE.cmake \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_WERROR=ON >/dev/null
