@@ -1,0 +1,85 @@
+#!/usr/bin/env python3
+"""Fails, naming each one, on any test of a build that ctest would run without a time limit
+or without both of the media layer's dummy drivers (SDL_VIDEODRIVER=dummy and
+SDL_AUDIODRIVER=dummy), as ctest itself lists them (--show-only=json-v1). A test that hangs
+would hold the run for ever, and one that opened a real window or sound device would not
+run headless. Run in a build folder, or as that build's ctest test "testlimits":
+
+    tools/checktestlimits.py [CTEST]
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+DRIVERS = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"}
+
+
+def environment_of(properties):
+    """The variables ctest sets for the test: ENVIRONMENT, then ENVIRONMENT_MODIFICATION
+    applied over it (only what the check needs: set and unset; any other operation leaves
+    the variable unknown)."""
+    variables = {}
+    for entry in properties.get("ENVIRONMENT", []):
+        name, _, value = entry.partition("=")
+        variables[name] = value
+    for entry in properties.get("ENVIRONMENT_MODIFICATION", []):
+        name, _, change = entry.partition("=")
+        operation, _, value = change.partition(":")
+        if operation == "set":
+            variables[name] = value
+        else:
+            variables.pop(name, None)
+    return variables
+
+
+def faults_of(test):
+    properties = {p["name"]: p["value"] for p in test.get("properties", [])}
+    faults = []
+    try:
+        limited = float(properties.get("TIMEOUT", 0)) > 0
+    except (TypeError, ValueError):
+        limited = False
+    if not limited:
+        faults.append("no TIMEOUT")
+    variables = environment_of(properties)
+    for name, value in DRIVERS.items():
+        if variables.get(name) != value:
+            faults.append(f"{name} is not {value}")
+    return faults
+
+
+def listed_tests(ctest, build):
+    """The build's tests as ctest lists them. ctest is run in a folder of its own that
+    includes the build's test file, since even a listing rewrites Testing/ in the folder it
+    runs in, and this runs while the build's own ctest is writing its log there."""
+    with tempfile.TemporaryDirectory(prefix="checktestlimits-") as folder:
+        with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as testfile:
+            testfile.write(f'include("{os.path.join(build, "CTestTestfile.cmake")}")\n')
+        listed = subprocess.run([ctest, "--show-only=json-v1"], cwd=folder, check=True,
+                                capture_output=True, text=True).stdout
+    return json.loads(listed).get("tests", [])
+
+
+def main():
+    ctest = sys.argv[1] if len(sys.argv) > 1 else "ctest"
+    tests = listed_tests(ctest, os.getcwd())
+    if not tests:
+        print("checktestlimits: ctest lists no test here", file=sys.stderr)
+        return 1
+    failed = 0
+    for test in tests:
+        faults = faults_of(test)
+        if faults:
+            print(f"checktestlimits: {test['name']}: {', '.join(faults)}", file=sys.stderr)
+            failed += 1
+    if failed:
+        print(f"checktestlimits: {failed} of {len(tests)} tests lack them", file=sys.stderr)
+        return 1
+    print(f"checktestlimits: each of the {len(tests)} tests has a time limit and both drivers")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
