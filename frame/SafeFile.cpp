@@ -184,12 +184,13 @@ bool writeXMLDocumentSafely(const xmlDocPtr doc, const char* path, const Written
     return written;
 }
 
-// In 64 bits: a 32-bit long would overflow after 24 days of the machine's uptime.
-static long long monotonicMilliseconds()
+// In nanoseconds, so that the wait is counted from the very start: one cut to whole
+// milliseconds ended the wait up to a millisecond early. 64 bits hold 292 years of uptime.
+static long long monotonicNanoseconds()
 {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000LL + now.tv_nsec / 1000000L;
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
 // Polled rather than blocking, so that a copy hung with the lock held is waited for no longer
@@ -200,7 +201,7 @@ FolderLock::FolderLock(const char* folder, const int waitMilliseconds)
     if (descriptor < 0) {
         return;
     }
-    const long long deadline = monotonicMilliseconds() + waitMilliseconds;
+    const long long deadline = monotonicNanoseconds() + waitMilliseconds * 1000000LL;
     while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
         const int failure = errno;
         if (failure == EINTR) {
@@ -210,7 +211,7 @@ FolderLock::FolderLock(const char* folder, const int waitMilliseconds)
         if (failure != EWOULDBLOCK) {
             return;
         }
-        if (monotonicMilliseconds() >= deadline) {
+        if (monotonicNanoseconds() >= deadline) {
             grantedToCaller = false;
             return;
         }

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -241,21 +238,8 @@ TEST_F(FastestTimeTest, TwoCopiesAddingResultsAtOnceKeepEveryOne)
 TEST_F(FastestTimeTest, ASaveWaitsForAHungCopyOnlySoLongAndKeepsItsResult)
 {
     FastestTime* const table = FastestTime::Instance();
-    int locked[2];
-    ASSERT_EQ(pipe(locked), 0);
-    const pid_t hung = fork();
-    ASSERT_GE(hung, 0);
-    if (hung == 0) {
-        const int folder = open(".", O_RDONLY | O_DIRECTORY);
-        const bool held = folder >= 0 && flock(folder, LOCK_EX) == 0;
-        (void)!write(locked[1], held ? "y" : "n", 1);
-        for (;;) {
-            pause();
-        }
-    }
-    char held = 0;
-    ASSERT_EQ(read(locked[0], &held, 1), 1);
-    ASSERT_EQ(held, 'y');
+    FolderLockHolder hung;
+    ASSERT_TRUE(hung.holds());
     const auto before = std::chrono::steady_clock::now();
     table->addHS("NEW", "g.gms", 2, 10);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -269,11 +253,7 @@ TEST_F(FastestTimeTest, ASaveWaitsForAHungCopyOnlySoLongAndKeepsItsResult)
     EXPECT_FALSE(fileExists("quendrel.hsc"));
     EXPECT_EQ(rowsOf(table), "NEW:g.gms:2/10 ");
 
-    kill(hung, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(hung, &status, 0), hung);
-    close(locked[0]);
-    close(locked[1]);
+    ASSERT_TRUE(hung.release());
     delete table;
     EXPECT_EQ(rowsOf(FastestTime::Instance()), "NEW:g.gms:2/10 ");
 }

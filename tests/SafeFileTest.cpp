@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -386,4 +387,30 @@ TEST_F(SafeFileTest, SavesKilledAtRandomLeaveOneLeftoverAtMostAndTheNextSaveNone
     EXPECT_EQ(filesStartingWith("configuration.xml"),
               std::vector<std::string>{"configuration.xml"});
     EXPECT_EQ(filesStartingWith("quendrel.hsc"), std::vector<std::string>{"quendrel.hsc"});
+}
+
+// A lock another copy holds is waited for the whole wait by any clock, also when the wait
+// starts just before a millisecond of the monotonic clock ends: a deadline counted from
+// the start cut to whole milliseconds came up to a millisecond early. The wait starts within
+// the last 50 us of a millisecond (opening the folder takes some of them), and goes on over a
+// few rounds, since one whose start slips into the next millisecond cannot show it.
+TEST_F(SafeFileTest, ALockHeldElsewhereIsWaitedForTheWholeWait)
+{
+    const FolderLockHolder other;
+    ASSERT_TRUE(other.holds());
+    const int waitMilliseconds = 6;
+    for (int round = 0; round < 10; round++) {
+        SCOPED_TRACE(round);
+        auto start = std::chrono::steady_clock::now();
+        while (start.time_since_epoch() % std::chrono::milliseconds(1)
+               < std::chrono::microseconds(950)) {
+            start = std::chrono::steady_clock::now();
+        }
+        const FolderLock lock(".", waitMilliseconds);
+        const long long waitedMicroseconds =
+            std::chrono::duration_cast<std::chrono::microseconds>(
+                std::chrono::steady_clock::now() - start).count();
+        EXPECT_FALSE(lock.granted());
+        EXPECT_GE(waitedMicroseconds, waitMilliseconds * 1000LL);
+    }
 }

@@ -1,11 +1,16 @@
 #include "tests/support/TestSupport.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -206,4 +211,84 @@ std::string gzipped(const std::string& text)
     const TempTree scratch;
     scratch.write("work/plain", text);
     return std::system("gzip -n plain") == 0 ? readFile("plain.gz") : "";
+}
+
+FolderLockHolder::FolderLockHolder(const std::function<void()>& whileHeld,
+                                   const std::function<void()>& beforeRelease)
+    : process(-1), go(-1), held(false)
+{
+    int ready[2];
+    int release[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        return;
+    }
+    if (pipe2(release, O_CLOEXEC) != 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return;
+    }
+    process = fork();
+    if (process < 0) {
+        for (const int end : {ready[0], ready[1], release[0], release[1]}) {
+            close(end);
+        }
+        return;
+    }
+    if (process == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int folder = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0 || flock(folder, LOCK_EX) != 0) {
+            _exit(1);
+        }
+        if (whileHeld) {
+            whileHeld();
+        }
+        char byte = 0;
+        if (write(ready[1], "y", 1) != 1) {
+            _exit(1);
+        }
+        // Ends when release() writes, or when the test process goes.
+        while (read(release[0], &byte, 1) < 0 && errno == EINTR) {
+        }
+        if (beforeRelease) {
+            beforeRelease();
+        }
+        close(folder);
+        _exit(0);
+    }
+    close(ready[1]);
+    close(release[0]);
+    go = release[1];
+    char byte = 0;
+    ssize_t got = -1;
+    while ((got = read(ready[0], &byte, 1)) < 0 && errno == EINTR) {
+    }
+    close(ready[0]);
+    held = got == 1 && byte == 'y';
+}
+
+bool FolderLockHolder::release()
+{
+    if (process <= 0) {
+        return false;
+    }
+    const bool told = write(go, "g", 1) == 1;
+    int status = 0;
+    pid_t ended = -1;
+    while ((ended = waitpid(process, &status, 0)) < 0 && errno == EINTR) {
+    }
+    process = -1;
+    return told && ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+FolderLockHolder::~FolderLockHolder()
+{
+    if (process > 0) {
+        kill(process, SIGKILL);
+        while (waitpid(process, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
+    if (go >= 0) {
+        close(go);
+    }
 }

@@ -3,6 +3,9 @@
 
 #include <SDL/SDL.h>
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +63,30 @@ public:
 private:
     unsigned long previousLimit;
     void (*previousHandler)(int);
+};
+
+// Another copy of the game that holds the working folder's lock, as its saves take it (flock
+// on the folder, opened for reading): a process of its own, which takes the lock, runs
+// whileHeld and says so before the constructor returns, then holds on until release(), which
+// runs beforeRelease, lets go and waits for the process to end. The process is killed if it
+// is never released, and ends with the test process in any case.
+class FolderLockHolder {
+public:
+    explicit FolderLockHolder(const std::function<void()>& whileHeld = nullptr,
+                              const std::function<void()>& beforeRelease = nullptr);
+    ~FolderLockHolder();
+    FolderLockHolder(const FolderLockHolder&) = delete;
+    FolderLockHolder& operator=(const FolderLockHolder&) = delete;
+
+    // Whether the process took the lock and ran whileHeld.
+    bool holds() const { return held; }
+    // Whether it let go and ended with status 0.
+    bool release();
+
+private:
+    pid_t process;
+    int go;
+    bool held;
 };
 
 // Runs the frame loop for n frames with the fake clock moving 33 ms a frame.
