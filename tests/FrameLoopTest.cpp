@@ -1,25 +1,20 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <signal.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/Clock.h"
 #include "frame/QuendrelWorld.h"
 #include "tests/GameFixture.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TestSupport.h"
 
-// Runs the game binary in the tree's working folder; returns its exit status. Its error
-// stream goes to the file named, or nowhere.
-static int runGame(const std::string& environment, const std::string& timeout,
-                   const std::string& errors = "/dev/null")
+// The variables that choose the media layer's drivers.
+static std::vector<std::string> drivers(const std::string& video, const std::string& audio)
 {
-    const std::string command = "cd work && " + environment + " timeout --preserve-status -s INT "
-                                + timeout + " '" + QUENDREL_GAME_BINARY + "' >/dev/null 2>'"
-                                + errors + "'";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return {"SDL_VIDEODRIVER=" + video, "SDL_AUDIODRIVER=" + audio};
 }
 
 TEST(FrameLoop, TheGameRunsHeadlessAndEndsCleanlyOnAQuitRequest)
@@ -27,27 +22,19 @@ TEST(FrameLoop, TheGameRunsHeadlessAndEndsCleanlyOnAQuitRequest)
     TempTree tree;
     tree.write("themes/default/theme.xml", "<theme/>"); // start-up loads the default theme
     gamefixture::writePicture(tree.path("gfx/intro.png"), 320, 240, 0, 0, 0); // the first screen
-    if (chdir(tree.root().c_str()) != 0) {
-        FAIL();
-    }
-    EXPECT_EQ(runGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy", "1"), 0);
-    if (chdir(tree.work().c_str()) != 0) {
-        FAIL();
-    }
+    GameProcess game(QUENDREL_GAME_BINARY, tree.work(), drivers("dummy", "dummy"));
+    ASSERT_TRUE(game.takesQuitRequests());
+    game.send(SIGINT);
+    EXPECT_TRUE(game.endsWithStatus(0));
 }
 
 TEST(FrameLoop, AMediaLayerThatWillNotStartEndsWithStatusOne)
 {
     TempTree tree;
-    if (chdir(tree.root().c_str()) != 0) {
-        FAIL();
-    }
-    EXPECT_EQ(runGame("SDL_VIDEODRIVER=nosuchdriver SDL_AUDIODRIVER=dummy", "5"), 1);
-    const std::string log = readFile("work/log.txt");
+    GameProcess game(QUENDREL_GAME_BINARY, tree.work(), drivers("nosuchdriver", "dummy"));
+    EXPECT_TRUE(game.endsWithStatus(1));
+    const std::string log = readFile("log.txt");
     EXPECT_EQ(log.rfind("Couldn't initialize SDL: ", 0), 0u) << log;
-    if (chdir(tree.work().c_str()) != 0) {
-        FAIL();
-    }
 }
 
 // On a machine without a sound device the game still ends with status 2, and whoever
@@ -55,17 +42,13 @@ TEST(FrameLoop, AMediaLayerThatWillNotStartEndsWithStatusOne)
 TEST(FrameLoop, WithoutASoundDeviceTheTerminalSaysWhyTheGameEnded)
 {
     TempTree tree;
-    if (chdir(tree.root().c_str()) != 0) {
-        FAIL();
-    }
-    EXPECT_EQ(runGame("SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=nosuchdriver", "5", "errors.txt"), 2);
+    GameProcess game(QUENDREL_GAME_BINARY, tree.work(), drivers("dummy", "nosuchdriver"),
+                     tree.path("errors.txt"));
+    EXPECT_TRUE(game.endsWithStatus(2));
     const std::string line = "Mix_OpenAudio: [FAILED INITIALISE] No available audio device\n";
-    EXPECT_NE(readFile("work/errors.txt").find(line), std::string::npos)
-        << readFile("work/errors.txt");
-    EXPECT_EQ(readFile("work/log.txt"), line);
-    if (chdir(tree.work().c_str()) != 0) {
-        FAIL();
-    }
+    EXPECT_NE(readFile(tree.path("errors.txt")).find(line), std::string::npos)
+        << readFile(tree.path("errors.txt"));
+    EXPECT_EQ(readFile("log.txt"), line);
 }
 
 // The frame cannot name its first screen; without the hand-down the start-up ends with a

@@ -2,9 +2,12 @@
 
 #include <SDL/SDL_mixer.h>
 
-#include <sys/wait.h>
+#include <signal.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "frame/GP2X.h"
@@ -16,8 +19,10 @@
 #include "screens/AboutUs.h"
 #include "screens/MainMenu.h"
 #include "screens/OptionsScreen.h"
+#include "screens/SplashScreen.h"
 #include "tests/GameFixture.h"
 #include "tests/ScreensFixture.h"
+#include "tests/support/GameProcess.h"
 #include "tests/support/TestSupport.h"
 #include "widgets/Button.h"
 
@@ -180,25 +185,42 @@ TEST_F(MainMenuTest, QuitEndsTheProcessWithStatusZeroAndWritesNothing)
     EXPECT_FALSE(fileExists("log.txt"));
 }
 
+// Whether the file holds a sample that is not silence; reads on from where it stopped.
+static bool soundIn(const std::string& path, std::streamoff& readUpTo)
+{
+    std::ifstream file(path, std::ios::binary);
+    file.seekg(readUpTo);
+    char block[4096];
+    while (file.read(block, sizeof(block)) || file.gcount() > 0) {
+        const std::streamsize got = file.gcount();
+        if (std::find_if(block, block + got, [](char byte) { return byte != 0; }) != block + got) {
+            return true;
+        }
+        readUpTo += got;
+    }
+    return false;
+}
+
 // The whole start: the binary shows the splash screen, which gives way to the menu after ten
-// seconds, and the menu's music reaches the audio device (written to a file here).
+// seconds, and the menu's music reaches the audio device (written to a file here). The
+// splash lasts ten seconds of the wall clock however slowly the machine runs, so the first
+// sound cannot be seen sooner after the start; how many samples the device writes in that
+// time depends on the machine, so they are not counted.
 TEST(GameStart, TheBinaryReachesTheMenuAndPlaysItsMusic)
 {
     TempTree tree;
     gamefixture::prepareScreens(tree);
     const std::string audio = tree.path("audio.raw");
     // A short delay per buffer keeps the disk device close to real time.
-    const std::string command = "cd '" + tree.work() + "' && SDL_VIDEODRIVER=dummy "
-                                "SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=5 SDL_DISKAUDIOFILE='"
-                                + audio + "' timeout --preserve-status -s INT 12 '"
-                                QUENDREL_GAME_BINARY "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    // Silence under the splash screen, then the tone of the menu.
-    const std::string samples = readFile(audio);
-    const size_t firstSound = samples.find_first_not_of('\0');
-    ASSERT_NE(firstSound, std::string::npos);
-    EXPECT_GT(firstSound, 5u * 22050u * 4u);
+    GameProcess game(QUENDREL_GAME_BINARY, tree.work(),
+                     {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=disk", "SDL_DISKAUDIODELAY=5",
+                      "SDL_DISKAUDIOFILE=" + audio});
+    std::streamoff silentUpTo = 0;
+    ASSERT_TRUE(game.waitFor("a sound", [&] { return soundIn(audio, silentUpTo); }));
+    const long splashMilliseconds = SplashScreen::SHOW_MS;
+    EXPECT_GE(game.running(), std::chrono::milliseconds(splashMilliseconds));
+    ASSERT_TRUE(game.takesQuitRequests());
+    game.send(SIGINT);
+    EXPECT_TRUE(game.endsWithStatus(0));
     EXPECT_FALSE(fileExists("log.txt"));
 }
