@@ -1,20 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "frame/General.h"
 #include "frame/Options.h"
 #include "frame/SafeFile.h"
+#include "tests/support/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
 struct AngleCase {
@@ -180,45 +177,6 @@ TEST(General, XmlDocumentsAndXPath)
     EXPECT_EQ(readFile("log.txt"), "checkRootNode failed [root node not level]\n"
                                    "loadXMLDocument failed loading file missing.xml\n");
 }
-
-// While it lives, a FIFO reader that waits for a writer longer than a few seconds is let go
-// (a writer opens and closes each FIFO, so the reader sees an empty file) and the wait is
-// noted: without it a reader that waits would hold the test binary for ever.
-class FifoWatchdog {
-public:
-    explicit FifoWatchdog(std::vector<std::string> fifos)
-        : paths(std::move(fifos)), stop(false), fired(false), thread([this] { watch(); })
-    {
-    }
-    ~FifoWatchdog()
-    {
-        stop = true;
-        thread.join();
-    }
-    bool hadToRelease() const { return fired; }
-
-private:
-    void watch()
-    {
-        for (int i = 0; i < 300 && !stop; i++) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        while (!stop) {
-            for (const std::string& path : paths) {
-                const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
-                if (writer >= 0) {
-                    fired = true;
-                    close(writer);
-                }
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
-    const std::vector<std::string> paths;
-    std::atomic<bool> stop;
-    std::atomic<bool> fired;
-    std::thread thread;
-};
 
 // A file that is no regular file (a FIFO left by anyone under a name the game reads) is
 // refused at once by every reader, never waited on: the XML reader with its own line, an

@@ -7,10 +7,12 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "frame/Options.h"
+#include "tests/support/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
 class OptionsTest : public testing::Test {
@@ -314,22 +316,25 @@ TEST_F(OptionsTest, TheCopyOfTheSameBytesIsMadeOnceOverRunsWhoseSaveFails)
 // Only a file of the game's copies' form that holds the very bytes stands for the copy;
 // anything else under such a name is left as it is and a copy of its own is made. A link
 // to the file itself would lose its bytes when the file is replaced, and a FIFO is never
-// opened to wait on.
+// opened to wait on (a look-through that waits is let go after ten seconds and fails).
 TEST_F(OptionsTest, OnlyAFileOfTheSameBytesStandsForTheCopy)
 {
     const std::string file = "<settings><game credits=\"9\"/></settings>";
     const struct {
         const char* name;
         std::function<void(const char*)> plant;
+        bool fifo;
     } cases[] = {
         {"other bytes of the same length",
          [&](const char* name) {
              writeFile(name, std::string(file).replace(file.find('9'), 1, "8"));
-         }},
-        {"the same bytes and more", [&](const char* name) { writeFile(name, file + "\n"); }},
+         },
+         false},
+        {"the same bytes and more", [&](const char* name) { writeFile(name, file + "\n"); },
+         false},
         {"a link to the file itself",
-         [](const char* name) { ASSERT_EQ(symlink("configuration.xml", name), 0); }},
-        {"a FIFO", [](const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }},
+         [](const char* name) { ASSERT_EQ(symlink("configuration.xml", name), 0); }, false},
+        {"a FIFO", [](const char* name) { ASSERT_EQ(mkfifo(name, 0644), 0); }, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,7 +345,14 @@ TEST_F(OptionsTest, OnlyAFileOfTheSameBytesStandsForTheCopy)
         struct stat before;
         ASSERT_EQ(lstat(planted, &before), 0);
         Options::forget();
-        Options::Instance()->setCredits(5);
+        {
+            std::unique_ptr<FifoWatchdog> watchdog;
+            if (c.fifo) {
+                watchdog.reset(new FifoWatchdog({planted}));
+            }
+            Options::Instance()->setCredits(5);
+            EXPECT_FALSE(watchdog && watchdog->hadToRelease()) << "the look-through waited";
+        }
         const std::vector<std::string> kept = filesStartingWith("configuration.xml.replaced-");
         EXPECT_EQ(kept.size(), 2u);
         if (kept.size() != 2u) {
