@@ -38,6 +38,9 @@ void useRenameForTests(RenameCall call);
 // hold it either, and the caller goes on as the only one would.
 class FolderLock {
 public:
+    // How long a save waits for another copy of the game to let go of the working folder.
+    static constexpr int SAVE_WAIT_MILLISECONDS = 2000;
+
     FolderLock(const char* folder, int waitMilliseconds);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;

@@ -244,7 +244,7 @@ TEST_F(FastestTimeTest, ASaveWaitsForAHungCopyOnlySoLongAndKeepsItsResult)
     table->addHS("NEW", "g.gms", 2, 10);
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - before).count();
-    const long wait = FastestTime::LOCK_WAIT_MILLISECONDS;
+    const long wait = FolderLock::SAVE_WAIT_MILLISECONDS;
     EXPECT_GE(waited, wait);
     EXPECT_LT(waited, wait + 2000);
     EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file quendrel.hsc\n"

@@ -417,7 +417,7 @@ void FastestTime::addUnsaved()
 // table; the damaged bytes are kept aside all the same.
 void FastestTime::readAddAndWrite(const bool saving)
 {
-    const FolderLock lock(".", LOCK_WAIT_MILLISECONDS);
+    const FolderLock lock(".", FolderLock::SAVE_WAIT_MILLISECONDS);
     const FileRead read = readFile(lock.granted(), !saving);
     if (read != FILE_READ && saving) {
         restoreFileRows();

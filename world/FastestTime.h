@@ -79,8 +79,6 @@ public:
     // name's bytes in hex beside it, always reads back.
     static const size_t ROW_TEXT_LIMIT = 1024;
     static const char* const FILE_NAME;
-    // How long a save waits for another copy of the game to let go of the lock.
-    static const int LOCK_WAIT_MILLISECONDS = 2000;
 
 private:
     FastestTime();
