@@ -347,17 +347,24 @@ static char* findCopyAside(const char* bytes, const size_t size)
     return found;
 }
 
-// Whether the file may be written over: the copy of a file read though it was not as the
-// game writes it is made first, and a save that cannot make it writes nothing. A copy of
-// the same bytes that stands already, as a run whose save failed after its copy leaves it,
-// is that copy: no other is made.
-bool Options::readyToWrite()
+// Why the file may not be written over, or null when it may: the copy of a file read though
+// it was not as the game writes it is made first, and a save that cannot make it writes
+// nothing. A copy of the same bytes that stands already, as a run whose save failed after its
+// copy leaves it, is that copy: no other is made. Another copy of the game saving at the same
+// time makes its copy under the working folder's lock too, so its copy, empty until the
+// bytes are in, is never removed as one an unfinished save left, nor made twice; one that
+// holds the lock past the wait is taken for hung, and the bytes wait for the next save.
+const char* Options::whyNotWritable()
 {
     if (fileLeftAsItIs) {
-        return false;
+        return "Failed to save file";
     }
     if (!bytesAsRead) {
-        return true;
+        return nullptr;
+    }
+    const FolderLock lock(".", FolderLock::SAVE_WAIT_MILLISECONDS);
+    if (!lock.granted()) {
+        return "Failed to lock the working folder";
     }
     char* const standing = findCopyAside(bytesAsRead, sizeAsRead);
     if (standing) {
@@ -365,12 +372,12 @@ bool Options::readyToWrite()
                              "A copy of %s is already kept as %s", OPTIONS_FILE, standing);
         std::free(standing);
     } else if (!keepCopyAside(OPTIONS_FILE, bytesAsRead, sizeAsRead)) {
-        return false;
+        return "Failed to save file";
     }
     std::free(bytesAsRead);
     bytesAsRead = nullptr;
     sizeAsRead = 0;
-    return true;
+    return nullptr;
 }
 
 static void writeNumber(const xmlNodePtr node, const char* name, const long value)
@@ -406,9 +413,13 @@ void Options::saveOptions()
     writeNumber(node, "right", cannonRightKey);
     // A file that did not read and could not be kept aside is never written over, nor one
     // read as far as it went whose copy could not be made.
-    if (!readyToWrite() || !writeXMLDocumentSafely(doc, OPTIONS_FILE)) {
-        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,
-                             "Problem saving options table [Failed to save file]");
+    const char* failure = whyNotWritable();
+    if (!failure && !writeXMLDocumentSafely(doc, OPTIONS_FILE)) {
+        failure = "Failed to save file";
+    }
+    if (failure) {
+        Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR, "Problem saving options table [%s]",
+                             failure);
     }
     xmlFreeDoc(doc);
     Log::Instance()->log(SEVERITY_WARNING, SEVERITY_DEBUG, "options::end saving");

@@ -47,7 +47,8 @@ private:
     // Reads the settings the document gives, each reason it is not as the game writes it
     // logged; NOT_READ when it has no root.
     Reading readDocument(xmlDocPtr doc);
-    bool readyToWrite();
+    // The reason a save may not write the file over, or null.
+    const char* whyNotWritable();
 
     static Options* _instance;
     bool soundEnabled;

@@ -1,17 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "frame/Log.h"
 #include "frame/Options.h"
+#include "frame/SafeFile.h"
 #include "tests/support/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 
@@ -408,4 +414,137 @@ TEST_F(OptionsTest, ALinkPlantedAtTheFileIsReplacedNotFollowed)
     ASSERT_EQ(lstat("configuration.xml", &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(readFile("configuration.xml"), DEFAULT_FILE);
+}
+
+// The log's lines after the first so many bytes.
+static std::string logSince(const size_t bytes)
+{
+    return readFile("log.txt").substr(bytes);
+}
+
+// Another copy of the game making its copy of the file holds the working folder's lock from
+// before the copy's name is made until its bytes are in. A save meanwhile waits for it, and
+// after the whole wait takes it for hung: it writes nothing and keeps the bytes for the next
+// save, which finds the other's copy and makes none of its own. The other's copy, empty while
+// it is being made, is never taken for one that an unfinished save left and removed.
+TEST_F(OptionsTest, ACopyThatAnotherCopyOfTheGameIsMakingIsNeverRemoved)
+{
+    const std::string file = "<settings><game credits=\"9\"/></settings>";
+    tree.write("work/configuration.xml", file);
+    Options* const o = Options::Instance();
+    int made = -1; // in the other copy's process
+    FolderLockHolder other(
+        [&made] {
+            char name[] = "configuration.xml.replaced-XXXXXX";
+            made = mkstemp(name);
+        },
+        [&made, &file] {
+            if (write(made, file.data(), file.size()) != static_cast<ssize_t>(file.size())
+                || fsync(made) != 0) {
+                _exit(1);
+            }
+        });
+    ASSERT_TRUE(other.holds());
+    const std::vector<std::string> copy = filesStartingWith("configuration.xml.replaced-");
+    ASSERT_EQ(copy.size(), 1u);
+    size_t logged = readFile("log.txt").size();
+    const auto before = std::chrono::steady_clock::now();
+    o->setCredits(5);
+    const long wait = FolderLock::SAVE_WAIT_MILLISECONDS;
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(wait));
+    EXPECT_EQ(filesStartingWith("configuration.xml.replaced-"), copy);
+    EXPECT_EQ(readFile("configuration.xml"), file);
+    EXPECT_EQ(logSince(logged),
+              "Problem saving options table [Failed to lock the working folder]\n");
+
+    ASSERT_TRUE(other.release());
+    logged = readFile("log.txt").size();
+    o->setCredits(6);
+    EXPECT_EQ(filesStartingWith("configuration.xml.replaced-"), copy);
+    EXPECT_EQ(readFile(copy[0]), file);
+    EXPECT_NE(readFile("configuration.xml").find("credits=\"6\""), std::string::npos);
+    EXPECT_EQ(logSince(logged), "A copy of configuration.xml is already kept as " + copy[0] + "\n");
+}
+
+// The lines of a log that begin with the text, each less the text.
+static std::vector<std::string> linesAfter(const std::string& log, const std::string& start)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.compare(0, start.size(), start) == 0) {
+            found.push_back(line.substr(start.size()));
+        }
+    }
+    return found;
+}
+
+// Two copies of the game that read the same file, not as the game writes it, and save at the
+// same moment both write it, and its bytes are copied aside once: every copy that either log
+// says is kept is there with those bytes. Each copy logs to its own error stream, beside the
+// working folder.
+TEST_F(OptionsTest, TwoCopiesSavingAtOnceBothSaveAndKeepOneWholeCopy)
+{
+    const std::string file = "<settings><game credits=\"9\"/></settings>";
+    for (int round = 0; round < 20; round++) {
+        SCOPED_TRACE(round);
+        const TempTree local;
+        writeFile("configuration.xml", file);
+        int ready[2];
+        int start[2];
+        ASSERT_EQ(pipe(ready), 0);
+        ASSERT_EQ(pipe(start), 0);
+        pid_t copies[2];
+        for (int copy = 0; copy < 2; copy++) {
+            copies[copy] = fork();
+            ASSERT_GE(copies[copy], 0);
+            if (copies[copy] == 0) {
+                const std::string log = local.path("copy" + std::to_string(copy) + ".log");
+                const int stream = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                if (stream < 0 || dup2(stream, 1) != 1 || dup2(stream, 2) != 2) {
+                    _exit(1);
+                }
+                close(start[1]);
+                Log::Instance()->setLogLevel(LOG_CONSOLE);
+                Options::forget();
+                Options* const o = Options::Instance();
+                char go = 0;
+                (void)!write(ready[1], "r", 1);
+                (void)!read(start[0], &go, 1); // ends when the parent closes the pipe
+                o->setCredits(5 + copy);
+                _exit(0);
+            }
+        }
+        // Both have read the file before either saves.
+        char both[2];
+        for (ssize_t got = 0; got < 2;) {
+            const ssize_t more = read(ready[0], both + got, static_cast<size_t>(2 - got));
+            ASSERT_GT(more, 0);
+            got += more;
+        }
+        for (const int end : {ready[0], ready[1], start[0], start[1]}) {
+            close(end);
+        }
+        for (const pid_t copy : copies) {
+            int status = 0;
+            ASSERT_EQ(waitpid(copy, &status, 0), copy);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        for (int copy = 0; copy < 2; copy++) {
+            const std::string log = readFile(local.path("copy" + std::to_string(copy) + ".log"));
+            EXPECT_EQ(log.find("Problem saving"), std::string::npos) << log;
+            for (const std::string& kept :
+                 linesAfter(log, "Kept a copy of configuration.xml as ")) {
+                const std::string name = kept.substr(0, kept.find(' '));
+                EXPECT_TRUE(fileExists(name)) << log;
+                EXPECT_EQ(readFile(name), file) << name;
+            }
+        }
+        const std::vector<std::string> made = filesStartingWith("configuration.xml.replaced-");
+        EXPECT_EQ(made.size(), 1u);
+        if (!made.empty()) {
+            EXPECT_EQ(readFile(made[0]), file);
+        }
+        EXPECT_NE(readFile("configuration.xml").find("<options>"), std::string::npos);
+    }
 }
