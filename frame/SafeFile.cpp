@@ -19,10 +19,23 @@
 const char* const SAFE_WRITE_MARK = ".quendrel-saving-";
 
 static RenameCall renameForTests = nullptr;
+static SyncCall syncForTests = nullptr;
 
 void useRenameForTests(const RenameCall call)
 {
     renameForTests = call;
+}
+
+void useSyncForTests(const SyncCall call)
+{
+    syncForTests = call;
+}
+
+// Whether the name, not followed through a link, names that file: the same device and inode.
+static bool namesFile(const char* name, const struct stat& file)
+{
+    struct stat named;
+    return lstat(name, &named) == 0 && named.st_dev == file.st_dev && named.st_ino == file.st_ino;
 }
 
 // A network file system may report a rename failed that it carried out (a retried request
@@ -36,10 +49,8 @@ static bool renamedOver(const char* from, const char* to, const struct stat& mov
     if (renamed == 0) {
         return true;
     }
-    struct stat target;
     struct stat left;
-    return lstat(to, &target) == 0 && target.st_dev == moved.st_dev
-           && target.st_ino == moved.st_ino && lstat(from, &left) != 0 && errno == ENOENT;
+    return namesFile(to, moved) && lstat(from, &left) != 0 && errno == ENOENT;
 }
 
 // The path with the suffix after it; freed with free.
@@ -56,8 +67,12 @@ static char* joinedName(const char* path, const char* suffix)
     return name;
 }
 
-// Writes, flushes to the device and closes; the descriptor is closed in every case.
-static bool writeAndClose(const int descriptor, const char* bytes, const size_t size)
+// Writes, flushes to the device and closes; the descriptor is closed in every case. Given
+// the file's own name, the write counts only when that name still names the file once its
+// bytes are on the device, asked before it is closed, so that its inode cannot have gone to
+// another file since.
+static bool writeAndClose(const int descriptor, const char* bytes, const size_t size,
+                          const char* ownName = nullptr)
 {
     FILE* const file = fdopen(descriptor, "wb");
     if (!file) {
@@ -67,7 +82,10 @@ static bool writeAndClose(const int descriptor, const char* bytes, const size_t 
     bool written = std::fwrite(bytes, 1, size, file) == size;
     written = written && std::fflush(file) == 0;
     // Without it a handheld losing its batteries could keep the new name with no content.
-    written = written && fsync(fileno(file)) == 0;
+    written = written && (syncForTests ? syncForTests(fileno(file)) : fsync(fileno(file))) == 0;
+    struct stat info;
+    written = written
+              && (!ownName || (fstat(fileno(file), &info) == 0 && namesFile(ownName, info)));
     return std::fclose(file) == 0 && written;
 }
 
@@ -259,16 +277,22 @@ bool keepUnreadableFile(const char* path)
     return moved;
 }
 
+// Another program may take the copy's name away while its bytes go in (a copy of the game
+// that looks through the copies without the working folder's lock removes an empty one), or
+// give it to another file: the copy is then no copy, and only the file made here goes with
+// the name.
 bool keepCopyAside(const char* path, const char* bytes, const size_t size)
 {
     char* const kept = joinedName(path, ".replaced-XXXXXX");
     const int descriptor = kept ? mkstemp(kept) : -1;
-    const bool copied = descriptor >= 0 && writeAndClose(descriptor, bytes, size);
+    struct stat made;
+    const bool known = descriptor >= 0 && fstat(descriptor, &made) == 0;
+    const bool copied = descriptor >= 0 && writeAndClose(descriptor, bytes, size, kept) && known;
     if (copied) {
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_WARNING,
                              "Kept a copy of %s as %s before writing over it", path, kept);
     } else {
-        if (descriptor >= 0) {
+        if (known && namesFile(kept, made)) {
             unlink(kept);
         }
         Log::Instance()->log(SEVERITY_WARNING, SEVERITY_ERROR,

@@ -29,6 +29,10 @@ bool writeXMLDocumentSafely(xmlDocPtr doc, const char* path, WrittenFileCheck ch
 // carrying it out.
 typedef int (*RenameCall)(const char* from, const char* to);
 void useRenameForTests(RenameCall call);
+// For tests: the call that flushes a written file to the device in place of fsync (null puts
+// fsync back), to stand for another program acting on the file's name while it is written.
+typedef int (*SyncCall)(int descriptor);
+void useSyncForTests(SyncCall call);
 
 // An advisory lock on a folder (flock on the folder itself, opened for reading), held from
 // construction to destruction, so that copies of the game that read a file there, change
@@ -62,8 +66,9 @@ bool pathTaken(const char* path);
 bool keepUnreadableFile(const char* path);
 // Before a file that was read, though it is not as the game writes it, is written over:
 // writes its bytes as read to a new name beside it ("<path>.replaced-" and a unique suffix),
-// synced to the device, and says so with that name. False, with an error and nothing left
-// under the new name, when the copy could not be made whole.
+// synced to the device, and says so with that name. False, with an error and nothing of the
+// copy left under the new name, when the copy could not be made whole or the name no longer
+// names it once written (another program took the name away or gave it to another file).
 bool keepCopyAside(const char* path, const char* bytes, size_t size);
 
 #endif

@@ -253,6 +253,67 @@ TEST_F(SafeFileTest, AFileKeptAsideByARenameReportedFailedKeepsItsBytes)
     }
 }
 
+// While it lives, written files are flushed to the device with the given call in place of
+// fsync.
+class InjectedSync {
+public:
+    explicit InjectedSync(const SyncCall call) { useSyncForTests(call); }
+    ~InjectedSync() { useSyncForTests(nullptr); }
+    InjectedSync(const InjectedSync&) = delete;
+    InjectedSync& operator=(const InjectedSync&) = delete;
+};
+
+// A copy whose name another program takes away while its bytes go in (as a copy of the game
+// that looked through the copies without the lock did), or gives to another file, is
+// reported failed, never as kept, and the other file keeps its bytes: the name is checked
+// against the file written before it is closed.
+TEST_F(SafeFileTest, ACopyWhoseNameIsTakenAwayWhileItIsWrittenIsNotReportedKept)
+{
+    const struct {
+        const char* name;
+        SyncCall sync;
+        const char* left;
+    } cases[] = {
+        {"removed",
+         [](const int descriptor) {
+             for (const std::string& name : filesStartingWith("file.xml.replaced-")) {
+                 unlink(name.c_str());
+             }
+             return fsync(descriptor);
+         },
+         nullptr},
+        {"given to another file",
+         [](const int descriptor) {
+             for (const std::string& name : filesStartingWith("file.xml.replaced-")) {
+                 writeHere(name + ".other", "other bytes");
+                 std::rename((name + ".other").c_str(), name.c_str());
+             }
+             return fsync(descriptor);
+         },
+         "other bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TempTree own;
+        const std::string bytes = "copied bytes";
+        bool kept = true;
+        {
+            const InjectedSync injected(c.sync);
+            kept = keepCopyAside("file.xml", bytes.data(), bytes.size());
+        }
+        EXPECT_FALSE(kept);
+        EXPECT_EQ(readFile("log.txt"),
+                  "Could not keep a copy of file.xml aside: it is not written over\n");
+        const std::vector<std::string> left = filesStartingWith("file.xml.replaced-");
+        if (c.left) {
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(readFile(left[0]), c.left);
+        } else {
+            EXPECT_TRUE(left.empty());
+        }
+    }
+}
+
 static volatile sig_atomic_t readingAsked = 1;
 
 static void stopReading(int)
