@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -189,44 +187,17 @@ TEST_F(FastestTimeTest, TheTableDeletedByItsScreenSavesTheFileAsItStandsAndIsRea
 // one step.
 TEST_F(FastestTimeTest, TwoCopiesAddingResultsAtOnceKeepEveryOne)
 {
-    int ready[2];
-    int start[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(start), 0);
-    pid_t copies[2];
-    for (int copy = 0; copy < 2; copy++) {
-        copies[copy] = fork();
-        ASSERT_GE(copies[copy], 0);
-        if (copies[copy] == 0) {
-            close(start[1]);
-            FastestTime* const table = FastestTime::Instance();
-            char go = 0;
-            (void)!write(ready[1], "r", 1);
-            (void)!read(start[0], &go, 1); // ends when the parent closes the pipe
+    FastestTime* table = nullptr; // in each copy's process
+    const bool added = runCopiesTogether(
+        2, [&table](int) { table = FastestTime::Instance(); },
+        [&table](const int copy) {
             for (int i = 0; i < 5; i++) {
                 const std::string name = std::string(copy == 0 ? "A0" : "B0") + std::to_string(i);
                 table->addHS(name.c_str(), "g.gms", 1, 10 * i + copy);
             }
             delete table;
-            _exit(0);
-        }
-    }
-    // Both have read the table before either adds to it.
-    char both[2];
-    for (ssize_t got = 0; got < 2;) {
-        const ssize_t more = read(ready[0], both + got, static_cast<size_t>(2 - got));
-        ASSERT_GT(more, 0);
-        got += more;
-    }
-    close(ready[0]);
-    close(ready[1]);
-    close(start[0]);
-    close(start[1]);
-    for (const pid_t copy : copies) {
-        int status = 0;
-        ASSERT_EQ(waitpid(copy, &status, 0), copy);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+        });
+    EXPECT_TRUE(added);
     EXPECT_EQ(rowsOf(FastestTime::Instance()),
               "A00:g.gms:1/0 B00:g.gms:1/1 A01:g.gms:1/10 B01:g.gms:1/11 A02:g.gms:1/20 "
               "B02:g.gms:1/21 A03:g.gms:1/30 B03:g.gms:1/31 A04:g.gms:1/40 B04:g.gms:1/41 ");

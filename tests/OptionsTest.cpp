@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -490,48 +489,25 @@ TEST_F(OptionsTest, TwoCopiesSavingAtOnceBothSaveAndKeepOneWholeCopy)
         SCOPED_TRACE(round);
         const TempTree local;
         writeFile("configuration.xml", file);
-        int ready[2];
-        int start[2];
-        ASSERT_EQ(pipe(ready), 0);
-        ASSERT_EQ(pipe(start), 0);
-        pid_t copies[2];
-        for (int copy = 0; copy < 2; copy++) {
-            copies[copy] = fork();
-            ASSERT_GE(copies[copy], 0);
-            if (copies[copy] == 0) {
-                const std::string log = local.path("copy" + std::to_string(copy) + ".log");
-                const int stream = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const auto logOf = [&local](const int copy) {
+            return local.path("copy" + std::to_string(copy) + ".log");
+        };
+        Options* o = nullptr; // in each copy's process
+        const bool saved = runCopiesTogether(
+            2,
+            [&](const int copy) {
+                const int stream = open(logOf(copy).c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 if (stream < 0 || dup2(stream, 1) != 1 || dup2(stream, 2) != 2) {
                     _exit(1);
                 }
-                close(start[1]);
                 Log::Instance()->setLogLevel(LOG_CONSOLE);
                 Options::forget();
-                Options* const o = Options::Instance();
-                char go = 0;
-                (void)!write(ready[1], "r", 1);
-                (void)!read(start[0], &go, 1); // ends when the parent closes the pipe
-                o->setCredits(5 + copy);
-                _exit(0);
-            }
-        }
-        // Both have read the file before either saves.
-        char both[2];
-        for (ssize_t got = 0; got < 2;) {
-            const ssize_t more = read(ready[0], both + got, static_cast<size_t>(2 - got));
-            ASSERT_GT(more, 0);
-            got += more;
-        }
-        for (const int end : {ready[0], ready[1], start[0], start[1]}) {
-            close(end);
-        }
-        for (const pid_t copy : copies) {
-            int status = 0;
-            ASSERT_EQ(waitpid(copy, &status, 0), copy);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+                o = Options::Instance();
+            },
+            [&o](const int copy) { o->setCredits(5 + copy); });
+        EXPECT_TRUE(saved);
         for (int copy = 0; copy < 2; copy++) {
-            const std::string log = readFile(local.path("copy" + std::to_string(copy) + ".log"));
+            const std::string log = readFile(logOf(copy));
             EXPECT_EQ(log.find("Problem saving"), std::string::npos) << log;
             for (const std::string& kept :
                  linesAfter(log, "Kept a copy of configuration.xml as ")) {

@@ -169,14 +169,19 @@ TEST_F(SafeFileTest, ATemporaryNameThatCannotBeClearedFailsTheSave)
     EXPECT_EQ(readFile("file.xml"), "old bytes");
 }
 
-// While it lives, saves move their files with the given call in place of rename.
-class InjectedRename {
+// While it lives, saves make the given call in place of the system's: the one that moves
+// the written file over the target (rename), or the one that flushes it to the device
+// (fsync).
+template <typename Call, void (*use)(Call)>
+class Injected {
 public:
-    explicit InjectedRename(const RenameCall call) { useRenameForTests(call); }
-    ~InjectedRename() { useRenameForTests(nullptr); }
-    InjectedRename(const InjectedRename&) = delete;
-    InjectedRename& operator=(const InjectedRename&) = delete;
+    explicit Injected(const Call call) { use(call); }
+    ~Injected() { use(nullptr); }
+    Injected(const Injected&) = delete;
+    Injected& operator=(const Injected&) = delete;
 };
+using InjectedRename = Injected<RenameCall, useRenameForTests>;
+using InjectedSync = Injected<SyncCall, useSyncForTests>;
 
 // A rename that reports failure may have been carried out (a network file system's retried
 // request finds its work done): the save is done when the target is the very file it wrote
@@ -252,16 +257,6 @@ TEST_F(SafeFileTest, AFileKeptAsideByARenameReportedFailedKeepsItsBytes)
         EXPECT_EQ(readFile(files[0]), "damaged bytes");
     }
 }
-
-// While it lives, written files are flushed to the device with the given call in place of
-// fsync.
-class InjectedSync {
-public:
-    explicit InjectedSync(const SyncCall call) { useSyncForTests(call); }
-    ~InjectedSync() { useSyncForTests(nullptr); }
-    InjectedSync(const InjectedSync&) = delete;
-    InjectedSync& operator=(const InjectedSync&) = delete;
-};
 
 // A copy whose name another program takes away while its bytes go in (as a copy of the game
 // that looked through the copies without the lock did), or gives to another file, is

@@ -292,3 +292,55 @@ FolderLockHolder::~FolderLockHolder()
         close(go);
     }
 }
+
+bool runCopiesTogether(const int count, const std::function<void(int copy)>& before,
+                       const std::function<void(int copy)>& after)
+{
+    int ready[2];
+    int start[2];
+    if (pipe(ready) != 0) {
+        return false;
+    }
+    if (pipe(start) != 0) {
+        close(ready[0]);
+        close(ready[1]);
+        return false;
+    }
+    std::vector<pid_t> copies;
+    for (int copy = 0; copy < count; copy++) {
+        const pid_t process = fork();
+        if (process < 0) {
+            break;
+        }
+        if (process == 0) {
+            close(start[1]);
+            before(copy);
+            char go = 0;
+            (void)!write(ready[1], "r", 1);
+            close(ready[1]);
+            (void)!read(start[0], &go, 1); // ends when the parent closes the pipe
+            after(copy);
+            _exit(0);
+        }
+        copies.push_back(process);
+    }
+    // Every one has read before any goes on; one that ended early ends the wait too, since
+    // each closes its end of the pipe once it is ready.
+    close(ready[1]);
+    char byte = 0;
+    for (size_t readied = 0; readied < copies.size() && read(ready[0], &byte, 1) == 1;) {
+        readied++;
+    }
+    for (const int end : {ready[0], start[0], start[1]}) {
+        close(end);
+    }
+    bool allEnded = copies.size() == static_cast<size_t>(count);
+    for (const pid_t copy : copies) {
+        int status = 0;
+        pid_t ended = -1;
+        while ((ended = waitpid(copy, &status, 0)) < 0 && errno == EINTR) {
+        }
+        allEnded = allEnded && ended == copy && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+    return allEnded;
+}

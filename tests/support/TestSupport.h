@@ -89,6 +89,12 @@ private:
     bool held;
 };
 
+// Copies of the game at the same moment: count processes of their own, each of which runs
+// before(copy) (reads what it will change), then waits until every one has, so that all run
+// after(copy) together. Whether every one ended with status 0.
+bool runCopiesTogether(int count, const std::function<void(int copy)>& before,
+                       const std::function<void(int copy)>& after);
+
 // Runs the frame loop for n frames with the fake clock moving 33 ms a frame.
 void runFrames(int n);
 
