@@ -33,7 +33,10 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
 endif()
 
 # pkg-config reads the sysroot's descriptions alone and puts the sysroot before the paths
-# they give.
+# they give: it would read the folders of a PKG_CONFIG_PATH before its LIBDIR, and CMake
+# would add those of a CMAKE_PREFIX_PATH, both the machine's own as a user sets them.
+set(ENV{PKG_CONFIG_PATH} "")
+set(PKG_CONFIG_USE_CMAKE_PREFIX_PATH OFF)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "${QUENDREL_ARM_SYSROOT}")
 set(ENV{PKG_CONFIG_LIBDIR}
     "${QUENDREL_ARM_SYSROOT}/usr/lib/arm-linux-gnueabihf/pkgconfig:${QUENDREL_ARM_SYSROOT}/usr/share/pkgconfig")

@@ -7,6 +7,7 @@
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+PACKAGES_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 say() { echo "$PROG: $*" >&2; }
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
@@ -25,6 +26,8 @@ changes_of() { grep -E '^(Inst [^ ]+ \[|Remv )' <<<"$1" || true; }
 # (a sibling from the same source) is asked for at the installed one instead, when the
 # lists still offer it; a plan that changes or removes an installed package even so is
 # not carried out: the script says what would change and stops, having installed nothing.
+# The install fails, naming each, should it change an installed package or leave one not
+# fully installed after all (tools/samepackages.sh).
 install_missing() {
     local missing=() p
     for p in "$@"; do
@@ -61,8 +64,23 @@ install_missing() {
         say "nothing was installed; the machine's packages are as they were"
         return 1
     fi
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-remove \
-        "${requests[@]}" >/dev/null
+    # The packages are compared right around the install, so a change that something else
+    # on the machine makes meanwhile (apt's daily timers) is not taken for the install's.
+    local before said status=0
+    before=$(mktemp)
+    bash "$PACKAGES_TOOLS/samepackages.sh" record "$before"
+    # The machine's own apt may be busy (its daily timers): the install waits its turn.
+    said=$(DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-remove \
+           -o DPkg::Lock::Timeout=600 "${requests[@]}" 2>&1) || status=$?
+    if [ $status -ne 0 ]; then
+        say "apt-get install ${requests[*]} failed:"
+        grep -E '^(E|W|dpkg):' <<<"$said" >&2 || echo "$said" >&2
+    fi
+    if ! bash "$PACKAGES_TOOLS/samepackages.sh" compare "$before"; then
+        status=1
+    fi
+    rm -f "$before"
+    [ $status -eq 0 ] || return 1
     # A dependency asked for by version only is still one that apt may take away with
     # what needed it.
     for pkg in "${pinned[@]}"; do

@@ -3,11 +3,13 @@
 # it into build/ (and, with --sanitize, a second build with AddressSanitizer and
 # UndefinedBehaviorSanitizer into build-asan/). With --game, only what building and running
 # the game needs is installed and only the game is built (what tools/play.sh asks for).
-# No package already installed is changed or removed (tools/packages.sh).
+# No package already installed is changed or removed (tools/packages.sh). One set-up at a
+# time in a checkout: a second waits for the first (tools/lock.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=tools/setup.sh
 . tools/packages.sh
+. tools/lock.sh
 
 mode="${1:-}"
 
@@ -25,13 +27,78 @@ TEST_PACKAGES=(libxml2-utils libgtest-dev googletest libbenchmark-dev imagemagic
                xdotool vorbis-tools clang libclang-rt-14-dev valgrind python3-pil
                fonts-dejavu-core)
 
+take_turn build build
+
+# What a set-up that was interrupted left half-made; a finished one leaves nothing else
+# under these names, and the lock keeps any other from making one now.
+rm -rf build-sdl.??????
+made=""
+trap '[ -z "$made" ] || rm -rf "$made"' EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 PACKAGES=("${GAME_PACKAGES[@]}")
 [ "$mode" = "--game" ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 install_missing "${PACKAGES[@]}"
 
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+lists_fetched=0
+
+# The versions of DEV the lists offer for the installed library at VERSION, best first:
+# VERSION itself, then those of the same upstream release, newest first (the headers of one
+# release do not change between Debian revisions).
+dev_candidates() {
+    local dev=$1 version=$2 v
+    offered "$dev" "$version" && echo "$version"
+    apt-cache madison "$dev" | awk -F'|' '{ gsub(/ /, "", $2); print $2 }' |
+        while read -r v; do
+            [ "$v" = "$version" ] || [ "${v%-*}" != "${version%-*}" ] || echo "$v"
+        done | awk '!seen[$0]++'
+}
+
+# Whether every link name the unpacked package gives leads to a library installed here.
+links_lead_here() {
+    local root=$1 link
+    for link in "$root"/usr/lib/"$multiarch"/*.so; do
+        [ -L "$link" ] || continue
+        [ -e "/usr/lib/$multiarch/$(basename "$(readlink "$link")")" ] || return 1
+    done
+}
+
+# Downloads and unpacks the -dev package of one SDL library into ROOT: the version it took
+# on stdout; fails, saying why, when none fits.
+unpack_one() {
+    local dev=$1 lib=$2 version=$3 root=$4 candidate said
+    local scratch="$made/one"
+    for candidate in $(dev_candidates "$dev" "$version"); do
+        rm -rf "$scratch"
+        mkdir -p "$scratch/debs" "$scratch/root"
+        # Said only on failure: as root, apt warns each time that its own user cannot write
+        # here.
+        if ! said=$(cd "$scratch/debs" && apt-get download -qq "$dev=$candidate" 2>&1 \
+                    && dpkg-deb -x ./"$dev"_*.deb ../root 2>&1); then
+            say "SDL's headers could not be had ($dev=$candidate):"
+            echo "$said" >&2
+            return 1
+        fi
+        if links_lead_here "$scratch/root"; then
+            [ "$candidate" = "$version" ] ||
+                say "$dev $version is not offered; its headers come from $candidate," \
+                    "of the same release, whose link names lead to the installed $lib"
+            cp -a "$scratch/root/." "$root/"
+            rm -rf "$scratch"
+            echo "$candidate"
+            return 0
+        fi
+    done
+    rm -rf "$scratch"
+    return 2
+}
+
 # Unpacks SDL's -dev packages into build-sdl/, or removes that folder where they are
 # installed. Made under a temporary name and renamed when whole; made anew only when the
-# installed libraries' versions change.
+# installed libraries' versions change. Its pkg-config files name it by their own place
+# (${pcfiledir}), so it serves wherever the checkout is moved or copied.
 unpack_sdl_dev() {
     local dev=build-sdl all=1 pair
     for pair in "${SDL_DEV[@]}"; do
@@ -41,64 +108,110 @@ unpack_sdl_dev() {
         rm -rf "$dev"
         return 0
     fi
-    local versions="" package
+    local versions=""
     for pair in "${SDL_DEV[@]}"; do
         versions+="${pair%%:*}=$(dpkg-query -W -f='${Version}' "${pair#*:}")"$'\n'
     done
-    [ "$(cat "$dev/versions" 2>/dev/null)"$'\n' = "$versions" ] && return 0
-    local multiarch made said pc link
-    multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    # One made by an earlier version of this script (it has no list of what was unpacked)
+    # named its own absolute path in its pkg-config files: it is made anew.
+    [ "$(cat "$dev/versions" 2>/dev/null)"$'\n' = "$versions" ] && [ -f "$dev/unpacked" ] &&
+        return 0
+    local line package version lib took unpacked="" status pc link
     made=$(mktemp -d "$PWD/build-sdl.XXXXXX")
-    mkdir -p "$made/debs" "$made/root" "$made/include" "$made/lib/pkgconfig"
-    # Said only on failure: as root, apt warns each time that its own user cannot write here.
-    for package in $versions; do
-        if ! said=$(cd "$made/debs" && apt-get download -qq "$package" 2>&1 \
-                    && dpkg-deb -x ./"${package%%=*}"_*.deb ../root 2>&1); then
-            say "SDL's headers could not be had ($package):"
-            echo "$said" >&2
-            rm -rf "$made"
-            return 1
+    mkdir -p "$made/root" "$made/include" "$made/lib/pkgconfig"
+    for line in $versions; do
+        package=${line%%=*}
+        version=${line#*=}
+        for pair in "${SDL_DEV[@]}"; do
+            [ "${pair%%:*}" = "$package" ] && lib=${pair#*:}
+        done
+        status=0
+        took=$(unpack_one "$package" "$lib" "$version" "$made/root") || status=$?
+        if [ $status -eq 2 ] && [ $lists_fetched -eq 0 ]; then
+            # Lists older than the machine's libraries may not know the release yet.
+            $SUDO apt-get update -qq
+            lists_fetched=1
+            status=0
+            took=$(unpack_one "$package" "$lib" "$version" "$made/root") || status=$?
         fi
+        if [ $status -eq 2 ]; then
+            say "no $package of the release of the installed $lib $version is offered" \
+                "whose link names lead to the libraries installed here. Install $package" \
+                "yourself (apt-get install $package), or bring $lib up to date first" \
+                "(apt-get install $lib), then run this again."
+        fi
+        [ $status -eq 0 ] || return 1
+        unpacked+="$package=$took"$'\n'
     done
     cp -a "$made/root/usr/include/SDL" "$made/include/"
     for pc in "$made"/root/usr/lib/"$multiarch"/pkgconfig/*.pc; do
         # The game includes <SDL/SDL.h>, which the system's own include folder gives.
-        sed -e "s|^prefix=.*|prefix=$PWD/$dev|" -e 's|^libdir=.*|libdir=${prefix}/lib|' \
+        sed -e 's|^prefix=.*|prefix=${pcfiledir}/../..|' -e 's|^libdir=.*|libdir=${prefix}/lib|' \
+            -e 's|^includedir=.*|includedir=${prefix}/include|' \
             -e 's|^Cflags: |Cflags: -I${includedir} |' \
             "$pc" > "$made/lib/pkgconfig/$(basename "$pc")"
     done
     for link in "$made"/root/usr/lib/"$multiarch"/*.so; do
-        ln -s "/usr/lib/$multiarch/$(readlink "$link")" "$made/lib/$(basename "$link")"
+        ln -s "/usr/lib/$multiarch/$(basename "$(readlink "$link")")" \
+              "$made/lib/$(basename "$link")"
     done
-    rm -rf "$made/debs" "$made/root"
+    rm -rf "$made/root"
     printf '%s' "$versions" > "$made/versions"
+    printf '%s' "$unpacked" > "$made/unpacked"
     rm -rf "$dev"
     mv "$made" "$dev"
+    made=""
 }
 unpack_sdl_dev
 
+# What a build folder was configured against: its own path and where SDL's headers come
+# from. A folder configured at another path (the checkout was moved) or against headers
+# that have changed or gone since keeps their old paths in its cache, and is configured
+# afresh from nothing.
+configured_against() {
+    if [ -d build-sdl ]; then
+        echo "$PWD/$1 with build-sdl/ of $(tr '\n' ' ' < build-sdl/unpacked)"
+    else
+        echo "$PWD/$1 with $(dpkg-query -W -f='${Package}=${Version} ' \
+                            "${SDL_DEV[@]%%:*}" 2>/dev/null)"
+    fi
+}
+forget_if_stale() {
+    if [ -e "$1/CMakeCache.txt" ] &&
+       [ "$(cat "$1/configured-against" 2>/dev/null)" != "$(configured_against "$1")" ]; then
+        say "$1/ was configured elsewhere or against other SDL headers: configuring it afresh"
+        rm -rf "$1"
+    fi
+}
+configure() {
+    local dir=$1
+    shift
+    cmake -S . -B "$dir" "$@" >/dev/null
+    configured_against "$dir" > "$dir/configured-against"
+}
+
 jobs=$(nproc)
+forget_if_stale build
 if [ "$mode" = "--game" ]; then
     # A build/ already set up with the tests keeps them; a fresh one leaves them out, since
-    # their packages were not installed. A player's compiler may warn where ours does not, so
-    # warnings never stop this build, even in a build/ that the test builds set up.
-    if [ -f build/CMakeCache.txt ]; then
-        cmake -S . -B build -DQUENDREL_WERROR=OFF >/dev/null
+    # their packages may not be installed. A player's compiler may warn where ours does not,
+    # so warnings never stop this build, even in a build/ that the test builds set up.
+    if [ -e build/CMakeCache.txt ]; then
+        configure build -DQUENDREL_WERROR=OFF
     else
-        cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=OFF \
-              -DQUENDREL_WERROR=OFF >/dev/null
+        configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=OFF \
+                  -DQUENDREL_WERROR=OFF
     fi
     cmake --build build -j"$jobs" --target quendrel
 else
     # The test builds are where this project decides the compiler and flags: warnings are
     # errors there.
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=ON \
-          -DQUENDREL_WERROR=ON >/dev/null
+    configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=ON -DQUENDREL_WERROR=ON
     cmake --build build -j"$jobs"
 fi
 if [ "$mode" = "--sanitize" ]; then
-    cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON \
-          -DQUENDREL_WERROR=ON >/dev/null
+    forget_if_stale build-asan
+    configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON -DQUENDREL_WERROR=ON
     cmake --build build-asan -j"$jobs"
 fi
 mkdir -p data/run

@@ -28,3 +28,24 @@ relative_links() {
         ln -sfn "$(realpath -s -m --relative-to="$dir" "$root$target")" "$link"
     done < <(find "$root" -type l -lname '/*' -print0)
 }
+
+# apt's options for an armhf system of its own in DIR, into PRIVATE_APT: told that the
+# machine is armhf and has nothing installed, with its state, lists and cache in DIR. The
+# machine's sources.list and apt.conf.d still count, so its mirror and proxy settings hold;
+# the hooks they give the machine's own updates and installs (refreshing its software
+# catalogues, say) are not run for this one: DIR/apt.conf, read after them, clears them.
+private_apt_options() {
+    local dir=$1 hook
+    for hook in APT::Update::Pre-Invoke APT::Update::Post-Invoke \
+                APT::Update::Post-Invoke-Success DPkg::Pre-Invoke DPkg::Post-Invoke \
+                DPkg::Pre-Install-Pkgs DPkg::Post-Install-Pkgs; do
+        echo "#clear $hook;"
+    done > "$dir/apt.conf"
+    PRIVATE_APT=(-c "$dir/apt.conf" -o APT::Architecture=armhf -o APT::Architectures::=armhf
+                 -o Dir::State="$dir/state" -o Dir::State::Lists="$dir/lists"
+                 -o Dir::State::status="$dir/status" -o Dir::Cache="$dir/cache"
+                 -o Dir::Cache::pkgcache="$dir/cache/pkgcache.bin"
+                 -o Dir::Cache::srcpkgcache="$dir/cache/srcpkgcache.bin"
+                 -o Dir::Cache::archives="$dir/cache/archives"
+                 -o APT::Sandbox::User=root)
+}

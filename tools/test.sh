@@ -5,19 +5,20 @@
 # soak in the sanitizer build only, as a step of its own); then, as a step of its own,
 # replays the kept inputs of the fuzz targets and fuzzes each file reader briefly; last,
 # cross-builds for 32-bit ARM and runs the tests there under emulation (tools/test-arm.sh).
-# It fails, naming what changed, should the machine's packages not be as they were before
-# it (tools/samepackages.sh): native tools may be added, nothing else.
+# Each step that installs packages fails, naming what changed, should it change a package
+# the machine had or leave one not fully installed (tools/packages.sh): native tools may be
+# added, nothing else. One run at a time in a checkout: a second waits for the first, and a
+# set-up (tools/play.sh's too) waits until this one's builds and tests are done.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-packages=$(mktemp)
+PROG=tools/test.sh
+. tools/lock.sh
 made=$(mktemp -d)
-trap 'rm -rf "$packages" "$made"' EXIT
-bash tools/samepackages.sh record "$packages"
+trap 'rm -rf "$made"' EXIT
+take_turn build build
 echo "== includes: each names its folder, none reaches upward"
 python3 tools/checklayers.py
 bash tools/setup.sh --sanitize
-echo "== the machine's packages: none changed or removed by the set-up"
-bash tools/samepackages.sh compare "$packages"
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -47,8 +48,7 @@ echo "== soak: every shipped level in turn for 100,000 frames, in the sanitizer 
 echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 8 s"
 bash fuzz/run.sh --seconds 8
 
+# build/, build-asan/ and build-fuzz/ are done with: a set-up may go on meanwhile.
+end_turn build
 echo "== ARM: the cross build's tests under qemu-user, all but those labelled forks"
 bash tools/test-arm.sh
-echo "== the machine's packages: none changed or removed, no architecture added and no"
-echo "   armhf package installed by the ARM step"
-bash tools/samepackages.sh compare "$packages"

@@ -29,6 +29,8 @@ while IFS='|' read -r name now said; do
 done <<'EOF'
 nothing changed|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|
 a new native tool is no change|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\npackage qemu-user:amd64 1:7.2\n|
+a package dpkg left half-configured|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\nstate libxml2:amd64 half-configured\n|not fully installed: libxml2:amd64 (half-configured)
+a new package left unpacked|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\npackage qemu-user:amd64 1:7.2\nstate qemu-user:amd64 unpacked\n|not fully installed: qemu-user:amd64 (unpacked)
 an upgrade|architecture i386\npackage libc6:amd64 2.36-9+deb12u15\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|changed: libc6:amd64 from 2.36-9+deb12u14 to 2.36-9+deb12u15
 a removal|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\n|removed: libxml2:amd64 2.9.14+dfsg-1.3~deb12u1
 an architecture added|architecture armhf\narchitecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|architecture added: armhf
@@ -37,35 +39,9 @@ an armhf package installed|architecture i386\npackage libc6:amd64 2.36-9+deb12u1
 EOF
 
 # ---- planning an install
-# The stand-ins read the scene from $SCENE: "installed" (name version lines), "offered"
-# (name version lines) and "plan-N" files, plan N being what apt-get -s says when the
-# request holds N pins (name=version); every call is logged to $SCENE/calls.
-mkdir -p "$work/bin"
-cat > "$work/bin/dpkg-query" <<'EOF'
-#!/usr/bin/env bash
-name=${!#}
-grep -q "^$name " "$SCENE/installed" && echo "install ok installed"
-exit 0
-EOF
-cat > "$work/bin/apt-cache" <<'EOF'
-#!/usr/bin/env bash
-awk -v n="$2" '$1 == n { print " " n " | " $2 " | somewhere" }' "$SCENE/offered"
-EOF
-cat > "$work/bin/apt-get" <<'EOF'
-#!/usr/bin/env bash
-echo "apt-get $*" >> "$SCENE/calls"
-case "$1" in
-update) exit 0 ;;
--s) pins=0
-    for a in "$@"; do [[ $a == *=* ]] && pins=$((pins + 1)); done
-    cat "$SCENE/plan-$pins" ;;
-esac
-EOF
-cat > "$work/bin/apt-mark" <<'EOF'
-#!/usr/bin/env bash
-echo "apt-mark $*" >> "$SCENE/calls"
-EOF
-chmod +x "$work/bin/"*
+# The scene: tests/scripts/standins.sh.
+. "$top/tests/scripts/standins.sh"
+standins_on "$work/bin"
 # Runs install_missing on the packages given, in the scene's folder; the status it gave.
 plan_install() {
     (export PATH="$work/bin:$PATH" PROG=test SCENE=$SCENE
@@ -92,7 +68,7 @@ printf 'Inst libxml2-dev (2.9.14+dfsg-1.3~deb12u1 Debian:12.11/oldstable [amd64]
 plan_install libxml2-dev
 check "the sibling's install succeeds" [ $? -eq 0 ]
 check "the sibling is asked for at the installed version" \
-    grep -qx 'apt-get install -y -qq --no-remove libxml2-dev=2.9.14+dfsg-1.3~deb12u1' \
+    grep -qx 'apt-get install -y -qq --no-remove -o DPkg::Lock::Timeout=600 libxml2-dev=2.9.14+dfsg-1.3~deb12u1' \
     "$SCENE/calls"
 
 # A dependency pinned on the way, not one that was asked for, is marked automatic.
@@ -133,6 +109,25 @@ plan_install original-awk
 check "an install that would remove fails" [ $? -ne 0 ]
 check "nothing is installed after a planned removal" \
     bash -c "! grep -q '^apt-get install' '$SCENE/calls'"
+
+# dpkg stops half-way through the install: the step fails, naming what it left, whether
+# apt reports the failure or not. A package half-configured before it is not blamed on it.
+for apt_status in 100 0; do
+    SCENE=$work/halfway-$apt_status
+    mkdir -p "$SCENE"
+    printf 'libc6 2.36\nold-broken 1 half-configured\n' > "$SCENE/installed"
+    : > "$SCENE/offered"
+    printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "$SCENE/plan-0"
+    printf 'libc6 2.36\nold-broken 1 half-configured\nqemu-user 1:7.2 half-configured\n' \
+        > "$SCENE/after-install"
+    echo $apt_status > "$SCENE/install-status"
+    plan_install qemu-user
+    check "an install dpkg left half-way fails (apt's status $apt_status)" [ $? -ne 0 ]
+    check "it names the package left half-way (apt's status $apt_status)" \
+        grep -qxF 'not fully installed: qemu-user:amd64 (half-configured)' "$SCENE/said"
+    check "a package half-way before is not blamed (apt's status $apt_status)" \
+        bash -c "! grep -q old-broken '$SCENE/said'"
+done
 
 # Nothing missing: apt is not asked at all.
 SCENE=$work/none

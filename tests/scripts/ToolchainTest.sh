@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# cmake/arm-linux-gnueabihf.cmake reads the pkg-config files of the armhf sysroot alone:
+# neither a user's PKG_CONFIG_PATH nor a CMAKE_PREFIX_PATH brings in a description of the
+# machine's own (a project that enables no language needs no cross compiler to say so).
+set -uo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+. "$top/tests/scripts/check.sh"
+m=arm-linux-gnueabihf
+
+mkdir -p "$work/sysroot/usr/include" "$work/sysroot/usr/lib/$m/pkgconfig" \
+         "$work/machine/lib/pkgconfig" "$work/probe"
+description() {
+    printf 'prefix=/usr\nincludedir=${prefix}/include/%s\nName: sdl\nDescription: %s\n' "$1" "$1"
+    printf 'Version: 1\nCflags: -I${includedir}\n'
+}
+description armhf > "$work/sysroot/usr/lib/$m/pkgconfig/sdl.pc"
+description machine > "$work/machine/lib/pkgconfig/sdl.pc"
+cat > "$work/probe/CMakeLists.txt" <<'PROBE'
+cmake_minimum_required(VERSION 3.16)
+project(probe NONE)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SDL REQUIRED sdl)
+message(STATUS "found: ${SDL_CFLAGS}")
+PROBE
+
+# name | the environment a user might have
+while IFS='|' read -r name environment; do
+    rm -rf "$work/build"
+    said=$(env $environment cmake -S "$work/probe" -B "$work/build" \
+               -DCMAKE_TOOLCHAIN_FILE="$top/cmake/$m.cmake" \
+               -DQUENDREL_ARM_SYSROOT="$work/sysroot" 2>&1)
+    check "$name: the sysroot's description is read" \
+        grep -qxF -- "-- found: -I$work/sysroot/usr/include/armhf" <<<"$said"
+done <<ROWS
+nothing set|
+a PKG_CONFIG_PATH of the machine's|PKG_CONFIG_PATH=$work/machine/lib/pkgconfig
+a CMAKE_PREFIX_PATH of the machine's|CMAKE_PREFIX_PATH=$work/machine
+ROWS
+
+checks_end

@@ -1,0 +1,34 @@
+# Sourced by the set-up and test scripts: one run at a time of what shares a checkout's
+# build folders. Set PROG (the script's name, for what it says) before sourcing.
+#
+# take_turn NAME WHAT takes the checkout's lock NAME, a file under build-locks/ locked with
+# flock; while another run holds it, it says so, with what that run is (WHAT names the
+# work, for the line), and waits. The lock belongs to the open file, so it lasts as long
+# as the script and every process it starts (its builds and tests), and goes with them
+# when they end in any way, killed too. A script started by one that holds the lock
+# (QUENDREL_TURNS names the locks held, each with its checkout) shares it and goes on.
+# end_turn NAME lets it go. The scripts run from the checkout's top folder.
+
+take_turn() {
+    local name=$1 what=$2 file="build-locks/$1" fd
+    case $'\n'"${QUENDREL_TURNS:-}"$'\n' in *$'\n'"$name in $PWD"$'\n'*) return 0 ;; esac
+    mkdir -p build-locks
+    exec {fd}>>"$file"
+    if ! flock -n "$fd"; then
+        echo "$PROG: another $what is running in this checkout" \
+             "($(cat "$file" 2>/dev/null)); waiting for it to finish" >&2
+        flock "$fd"
+        echo "$PROG: the other $what has finished; going on" >&2
+    fi
+    printf '%s, process %s, since %s' "$PROG" "$$" "$(date '+%H:%M:%S')" > "$file"
+    eval "QUENDREL_TURN_FD_$name=$fd"
+    export QUENDREL_TURNS="${QUENDREL_TURNS:-}"$'\n'"$name in $PWD"
+}
+
+end_turn() {
+    local name=$1 var="QUENDREL_TURN_FD_$1"
+    [ -n "${!var:-}" ] || return 0
+    eval "exec ${!var}>&-"
+    unset "$var"
+    QUENDREL_TURNS=$(grep -vxF "$name in $PWD" <<<"$QUENDREL_TURNS" || true)
+}
