@@ -174,4 +174,29 @@ check "the second says it goes on" grep -q 'the other build has finished; going 
     "$work/second.said"
 check "the second built after the first" [ "$(grep -c '^cmake build' "$SCENE/calls")" -eq 2 ]
 
+# ---- two games side by side: tools/play.sh waits for another set-up, never for a game
+cat > "$SCENE/on-build" <<'GAME'
+#!/usr/bin/env bash
+printf '#!/usr/bin/env bash\ntouch "$SCENE/at-game.$$"\nwhile [ -e "$SCENE/gate-game" ]; do sleep 0.05; done\n' \
+    > build/quendrel
+chmod +x build/quendrel
+GAME
+chmod +x "$SCENE/on-build"
+touch "$SCENE/gate-game"
+for game in 1 2; do
+    (cd "$work/fifth" && PATH="$work/bin:$PATH" SCENE=$SCENE exec bash tools/play.sh \
+        > "$work/game$game.said" 2>&1) &
+    eval "game$game=\$!"
+    wait_for compgen -G "$SCENE/at-game.*" >/dev/null
+done
+both() {
+    [ "$(compgen -G "$SCENE/at-game.*" | wc -l)" -eq 2 ]
+}
+check "two games run side by side" wait_for both
+rm -f "$SCENE/gate-game"
+wait $game1
+check "the first game ends as it will" [ $? -eq 0 ]
+wait $game2
+check "the second game ends as it will" [ $? -eq 0 ]
+
 checks_end
