@@ -8,11 +8,7 @@
 # and the private apt runs none of the machine's hooks.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-. "$top/tests/scripts/check.sh"
 . "$top/tests/scripts/standins.sh"
-standins_on "$work/bin"
 m=arm-linux-gnueabihf
 
 SCENE=$work/scene
@@ -29,17 +25,9 @@ echo header > "$SCENE/armdebs/libsdl1.2-dev/usr/include/SDL/SDL.h"
 ln -s "/lib/$m/libc.so.6" "$SCENE/armdebs/libsdl1.2-dev/usr/lib/$m/libSDL.so"
 echo libz > "$SCENE/armdebs/zlib1g/lib/$m/libz.so.1"
 
-# Runs the ARM step of the checkout given; its output goes to FILE. arm_started does so in
-# the background, the step's own process id in $started.
+# Runs the ARM step of the checkout given, in the current scene; its output goes to FILE.
 arm() {
-    (cd "$1" && PATH="$work/bin:$PATH" SCENE=$SCENE exec bash tools/test-arm.sh) > "$2" 2>&1
-}
-arm_started() {
-    (cd "$1" && PATH="$work/bin:$PATH" SCENE=$SCENE exec bash tools/test-arm.sh > "$2" 2>&1) &
-    started=$!
-}
-leftovers() {
-    compgen -G "$1/build-arm/sysroot.*" >/dev/null
+    run_script "$2" "$1" tools/test-arm.sh
 }
 
 q=$work/first/quendrel
@@ -115,7 +103,7 @@ mkdir -p "$q/build-arm/sysroot.Xy12Ab/usr"
 touch "$q/build-arm/sysroot.Xy12Ab.debs"
 rm -rf "$q/build-arm/sysroot"
 touch "$SCENE/gate-dpkg-deb"
-arm_started "$q" "$work/said"
+script_started "$work/said" "$q" tools/test-arm.sh
 running=$started
 wait_for compgen -G "$SCENE/at-dpkg-deb.*" >/dev/null
 check "what a killed run left is removed" \
@@ -169,25 +157,6 @@ check "its build-arm/ is configured afresh, with the toolchain file" \
 check "its sysroot is kept" grep -q 'as they were' "$work/said"
 
 # ---- two runs at once in one checkout
-touch "$SCENE/gate-cmake-build"
-arm_started "$q" "$work/first.said"
-first=$started
-wait_for compgen -G "$SCENE/at-cmake-build.*" >/dev/null
-arm_started "$q" "$work/second.said"
-second=$started
-reached() {
-    grep -q 'waiting for it to finish' "$work/second.said" ||
-        [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -gt 1 ]
-}
-wait_for reached
-check "the second run says it waits for the first" \
-    grep -q '^tools/test-arm.sh: another ARM build is running in this checkout (tools/test-arm.sh, process [0-9]*, since [0-9:]*); waiting for it to finish$' \
-    "$work/second.said"
-check "only the first builds meanwhile" [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -eq 1 ]
-rm -f "$SCENE/gate-cmake-build"
-wait $first
-check "the first run passes" [ $? -eq 0 ]
-wait $second
-check "the second run passes after it" [ $? -eq 0 ]
+two_runs_at_once "$work" "ARM build" "$q" tools/test-arm.sh
 
 checks_end

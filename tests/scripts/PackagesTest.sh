@@ -5,9 +5,8 @@
 # apt would make.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-. "$top/tests/scripts/check.sh"
+# The stand-ins and their scene: tests/scripts/standins.sh.
+. "$top/tests/scripts/standins.sh"
 
 # ---- what counts as a change
 cat > "$work/before" <<'EOF'
@@ -39,9 +38,6 @@ an armhf package installed|architecture i386\npackage libc6:amd64 2.36-9+deb12u1
 EOF
 
 # ---- planning an install
-# The scene: tests/scripts/standins.sh.
-. "$top/tests/scripts/standins.sh"
-standins_on "$work/bin"
 # Runs install_missing on the packages given, in the scene's folder; the status it gave.
 plan_install() {
     (export PATH="$work/bin:$PATH" PROG=test SCENE=$SCENE

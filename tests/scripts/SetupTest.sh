@@ -7,11 +7,7 @@
 # half-made, and a second set-up in one checkout waits for the first.
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-. "$top/tests/scripts/check.sh"
 . "$top/tests/scripts/standins.sh"
-standins_on "$work/bin"
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
 
 # A -dev package's tree: a header, a pkg-config file as Debian gives it, and its link name
@@ -45,14 +41,8 @@ new_scene() {
 }
 
 # Runs the set-up of the checkout given, in the current scene; its output goes to FILE.
-# setup_started does so in the background, the set-up's own process id in $started.
 setup() {
-    (cd "$1" && PATH="$work/bin:$PATH" SCENE=$SCENE exec bash tools/setup.sh --game) > "$2" 2>&1
-}
-setup_started() {
-    (cd "$1" && PATH="$work/bin:$PATH" SCENE=$SCENE exec bash tools/setup.sh --game \
-        > "$2" 2>&1) &
-    started=$!
+    run_script "$2" "$1" tools/setup.sh --game
 }
 
 # Where pkg-config finds SDL's headers through the checkout's build-sdl/, resolved.
@@ -134,7 +124,7 @@ new_scene "$work/interrupted" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
 fake_checkout "$top" "$work/fifth"
 mkdir -p "$work/fifth/build-sdl.Ab12Cd/include"
 touch "$SCENE/gate-dpkg-deb"
-setup_started "$work/fifth" "$work/said"
+script_started "$work/said" "$work/fifth" tools/setup.sh --game
 running=$started
 wait_for compgen -G "$SCENE/at-dpkg-deb.*" >/dev/null
 check "what an interrupted set-up left is removed" [ ! -e "$work/fifth/build-sdl.Ab12Cd" ]
@@ -147,31 +137,8 @@ check "a set-up told to end leaves nothing half-made" \
 
 # ---- two set-ups at once in one checkout
 setup "$work/fifth" "$work/said"
-rm -f "$SCENE"/at-*
 : > "$SCENE/calls"
-touch "$SCENE/gate-cmake-build"
-setup_started "$work/fifth" "$work/first.said"
-first=$started
-wait_for compgen -G "$SCENE/at-cmake-build.*" >/dev/null
-setup_started "$work/fifth" "$work/second.said"
-second=$started
-# The second's sign: it says it waits, or (had it not waited) it reaches the build too.
-reached() {
-    grep -q 'waiting for it to finish' "$work/second.said" ||
-        [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -gt 1 ]
-}
-wait_for reached
-check "the second set-up says it waits for the first" \
-    grep -q '^tools/setup.sh: another build is running in this checkout (tools/setup.sh, process [0-9]*, since [0-9:]*); waiting for it to finish$' \
-    "$work/second.said"
-check "the second builds nothing meanwhile" [ "$(grep -c '^cmake build' "$SCENE/calls")" -eq 1 ]
-rm -f "$SCENE/gate-cmake-build"
-wait $first
-check "the first set-up passes" [ $? -eq 0 ]
-wait $second
-check "the second set-up passes after it" [ $? -eq 0 ]
-check "the second says it goes on" grep -q 'the other build has finished; going on' \
-    "$work/second.said"
+two_runs_at_once "$work" build "$work/fifth" tools/setup.sh --game
 check "the second built after the first" [ "$(grep -c '^cmake build' "$SCENE/calls")" -eq 2 ]
 
 # ---- two games side by side: tools/play.sh waits for another set-up, never for a game
@@ -184,9 +151,8 @@ GAME
 chmod +x "$SCENE/on-build"
 touch "$SCENE/gate-game"
 for game in 1 2; do
-    (cd "$work/fifth" && PATH="$work/bin:$PATH" SCENE=$SCENE exec bash tools/play.sh \
-        > "$work/game$game.said" 2>&1) &
-    eval "game$game=\$!"
+    script_started "$work/game$game.said" "$work/fifth" tools/play.sh
+    eval "game$game=\$started"
     wait_for compgen -G "$SCENE/at-game.*" >/dev/null
 done
 both() {

@@ -20,8 +20,14 @@
 #
 # Every call is logged to $SCENE/calls, one line each. The stand-in cmake keeps a cache as
 # CMake does: it refuses one made for another folder, and one whose SDL headers are gone.
+#
+# Sourcing this also sources check.sh, makes the test's folder $work (removed at its end,
+# with whatever the test left running in the background) and puts the stand-ins in
+# $work/bin.
+. "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 standins_on() {
     local bin=$1
+    STANDINS=$bin
     mkdir -p "$bin"
     cat > "$bin/dpkg-query" <<'EOF'
 #!/usr/bin/env bash
@@ -247,3 +253,56 @@ wait_for() {
         sleep 0.05
     done
 }
+
+# Runs a script of the checkout given with the stand-ins, in the current scene:
+# run_script FILE CHECKOUT SCRIPT [ARGUMENT...], its output into FILE. script_started does so
+# in the background, with the script's own process id in $started.
+run_script() {
+    local said=$1 checkout=$2
+    shift 2
+    (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE exec bash "$@") > "$said" 2>&1
+}
+script_started() {
+    local said=$1 checkout=$2
+    shift 2
+    (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE exec bash "$@" > "$said" 2>&1) &
+    started=$!
+}
+
+# Two runs of a script at once in one checkout, the first held at its build: the second
+# says it waits, naming the first (WHAT names the lock's work in its line), builds nothing
+# until the first is let go, and then both pass. Its output files: FOLDER/first.said and
+# FOLDER/second.said.
+two_runs_at_once() {
+    local folder=$1 what=$2 checkout=$3 first second
+    shift 3
+    rm -f "$SCENE"/at-cmake-build.*
+    touch "$SCENE/gate-cmake-build"
+    script_started "$folder/first.said" "$checkout" "$@"
+    first=$started
+    wait_for compgen -G "$SCENE/at-cmake-build.*" >/dev/null
+    script_started "$folder/second.said" "$checkout" "$@"
+    second=$started
+    # The second's sign: it says it waits, or (had it not waited) it reaches the build too.
+    waits_or_builds() {
+        grep -q 'waiting for it to finish' "$folder/second.said" ||
+            [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -gt 1 ]
+    }
+    wait_for waits_or_builds
+    check "$1: the second run says it waits for the first" \
+        grep -q "^$1: another $what is running in this checkout ($1, process [0-9]*, since [0-9:]*); waiting for it to finish\$" \
+        "$folder/second.said"
+    check "$1: only the first builds meanwhile" \
+        [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -eq 1 ]
+    rm -f "$SCENE/gate-cmake-build"
+    wait $first
+    check "$1: the first run passes" [ $? -eq 0 ]
+    wait $second
+    check "$1: the second run passes after it" [ $? -eq 0 ]
+    check "$1: the second says it goes on" grep -q "the other $what has finished; going on" \
+        "$folder/second.said"
+}
+
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+standins_on "$work/bin"
