@@ -65,8 +65,9 @@ links_lead_here() {
     done
 }
 
-# Downloads and unpacks the -dev package of one SDL library into ROOT: the version it took
-# on stdout; fails, saying why, when none fits.
+# Downloads and unpacks the -dev package of one SDL library into ROOT, the version it took
+# on stdout. Status 1, saying why, when a download or unpack fails; 2 when no version
+# offered fits.
 unpack_one() {
     local dev=$1 lib=$2 version=$3 root=$4 candidate said
     local scratch="$made/one"
@@ -116,15 +117,13 @@ unpack_sdl_dev() {
     # named its own absolute path in its pkg-config files: it is made anew.
     [ "$(cat "$dev/versions" 2>/dev/null)"$'\n' = "$versions" ] && [ -f "$dev/unpacked" ] &&
         return 0
-    local line package version lib took unpacked="" status pc link
+    local package lib version took unpacked="" status pc link
     made=$(mktemp -d "$PWD/build-sdl.XXXXXX")
     mkdir -p "$made/root" "$made/include" "$made/lib/pkgconfig"
-    for line in $versions; do
-        package=${line%%=*}
-        version=${line#*=}
-        for pair in "${SDL_DEV[@]}"; do
-            [ "${pair%%:*}" = "$package" ] && lib=${pair#*:}
-        done
+    for pair in "${SDL_DEV[@]}"; do
+        package=${pair%%:*}
+        lib=${pair#*:}
+        version=$(dpkg-query -W -f='${Version}' "$lib")
         status=0
         took=$(unpack_one "$package" "$lib" "$version" "$made/root") || status=$?
         if [ $status -eq 2 ] && [ $lists_fetched -eq 0 ]; then

@@ -39,7 +39,8 @@ sysroot=$top/sysroot
 # What an interrupted run left half-made; the lock keeps any other run from making one now.
 rm -rf "$top"/sysroot.?????? "$top"/sysroot.??????.* "$sysroot.old"
 made=""
-trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"' EXIT
+packages=""
+trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"; rm -f "$packages"' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
@@ -174,7 +175,6 @@ make_sysroot() {
 # Nothing here installs on the machine; the packages are compared around the step even so,
 # so that the promise is kept to the letter.
 packages=$(mktemp)
-trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"; rm -f "$packages"' EXIT
 bash tools/samepackages.sh record "$packages"
 started=$SECONDS
 whole=0
