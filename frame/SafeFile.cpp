@@ -20,6 +20,8 @@ const char* const SAFE_WRITE_MARK = ".quendrel-saving-";
 
 static RenameCall renameForTests = nullptr;
 static SyncCall syncForTests = nullptr;
+static const LockClock* lockClockForTests = nullptr;
+static LockCall lockCallForTests = nullptr;
 
 void useRenameForTests(const RenameCall call)
 {
@@ -29,6 +31,16 @@ void useRenameForTests(const RenameCall call)
 void useSyncForTests(const SyncCall call)
 {
     syncForTests = call;
+}
+
+void useLockClockForTests(const LockClock* const clock)
+{
+    lockClockForTests = clock;
+}
+
+void useLockCallForTests(const LockCall call)
+{
+    lockCallForTests = call;
 }
 
 // Whether the name, not followed through a link, names that file: the same device and inode.
@@ -204,37 +216,58 @@ bool writeXMLDocumentSafely(const xmlDocPtr doc, const char* path, const Written
 
 // In nanoseconds, so that the wait is counted from the very start: one cut to whole
 // milliseconds ended the wait up to a millisecond early. 64 bits hold 292 years of uptime.
-static long long monotonicNanoseconds()
+static long long lockClockNow()
 {
+    if (lockClockForTests) {
+        return lockClockForTests->now();
+    }
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+static void lockPause(const long long nanoseconds)
+{
+    if (lockClockForTests) {
+        lockClockForTests->pause(nanoseconds);
+        return;
+    }
+    const struct timespec pause = {static_cast<time_t>(nanoseconds / 1000000000LL),
+                                   static_cast<long>(nanoseconds % 1000000000LL)};
+    nanosleep(&pause, nullptr);
+}
+
+static int tryLock(const int descriptor)
+{
+    const int operation = LOCK_EX | LOCK_NB;
+    return lockCallForTests ? lockCallForTests(descriptor, operation)
+                            : flock(descriptor, operation);
+}
+
 // Polled rather than blocking, so that a copy hung with the lock held is waited for no longer
-// than the wait: a peer's read and write of a small file take milliseconds.
+// than the wait: a peer's read and write of a small file take milliseconds. A try that a
+// signal interrupts is one more refusal: tried again at once, a lock call that fails so every
+// time would spin for ever.
 FolderLock::FolderLock(const char* folder, const int waitMilliseconds)
     : descriptor(open(folder, O_RDONLY | O_DIRECTORY)), grantedToCaller(true)
 {
     if (descriptor < 0) {
         return;
     }
-    const long long deadline = monotonicNanoseconds() + waitMilliseconds * 1000000LL;
-    while (flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+    const long long PAUSE_NANOSECONDS = 5000000LL;
+    const long long deadline = lockClockNow() + waitMilliseconds * 1000000LL;
+    while (tryLock(descriptor) != 0) {
         const int failure = errno;
-        if (failure == EINTR) {
-            continue;
-        }
-        // Refused only while another copy holds it; any other failure means no lock here.
-        if (failure != EWOULDBLOCK) {
+        // Refused while another copy holds it, or interrupted: tried again until the wait is
+        // over. Any other failure means no lock here.
+        if (failure != EWOULDBLOCK && failure != EINTR) {
             return;
         }
-        if (monotonicNanoseconds() >= deadline) {
+        if (lockClockNow() >= deadline) {
             grantedToCaller = false;
             return;
         }
-        const struct timespec pause = {0, 5000000L};
-        nanosleep(&pause, nullptr);
+        lockPause(PAUSE_NANOSECONDS);
     }
 }
 

@@ -33,13 +33,26 @@ void useRenameForTests(RenameCall call);
 // fsync back), to stand for another program acting on the file's name while it is written.
 typedef int (*SyncCall)(int descriptor);
 void useSyncForTests(SyncCall call);
+// For tests: the clock the folder lock counts its wait by (nanoseconds of a clock that never
+// goes back) and the pause between its tries, in place of CLOCK_MONOTONIC and nanosleep (null
+// puts them back), to stand for a wait that starts at any moment on a machine of any speed.
+struct LockClock {
+    long long (*now)();
+    void (*pause)(long long nanoseconds);
+};
+void useLockClockForTests(const LockClock* clock);
+// For tests: the call that tries the folder lock in place of flock (null puts flock back), to
+// stand for a lock call that a signal interrupts every time.
+typedef int (*LockCall)(int descriptor, int operation);
+void useLockCallForTests(LockCall call);
 
 // An advisory lock on a folder (flock on the folder itself, opened for reading), held from
 // construction to destruction, so that copies of the game that read a file there, change
 // it and write it back take turns. A copy that holds it longer than the wait is taken for
-// hung: the lock is not granted, and the caller writes nothing. Where the folder cannot be
-// locked at all (a file system that refuses such locks, as a network one may) no copy can
-// hold it either, and the caller goes on as the only one would.
+// hung: the lock is not granted, and the caller writes nothing. A try that a signal
+// interrupts counts as refused. Where the folder cannot be locked at all (a file system that
+// refuses such locks, as a network one may) no copy can hold it either, and the caller goes
+// on as the only one would.
 class FolderLock {
 public:
     // How long a save waits for another copy of the game to let go of the working folder.

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -205,19 +204,20 @@ TEST_F(FastestTimeTest, TwoCopiesAddingResultsAtOnceKeepEveryOne)
 
 // A copy that holds the table's lock and never lets go (hung) is waited for a bounded
 // time: the save is then reported failed and its result kept, and the next save after
-// that copy has gone writes it.
+// that copy has gone writes it. The wait is read off the lock's own clock, a fake one here,
+// so it is the same on a machine of any speed: the whole wait, and not a pause more.
 TEST_F(FastestTimeTest, ASaveWaitsForAHungCopyOnlySoLongAndKeepsItsResult)
 {
     FastestTime* const table = FastestTime::Instance();
     FolderLockHolder hung;
     ASSERT_TRUE(hung.holds());
-    const auto before = std::chrono::steady_clock::now();
+    const long long step = 1000;
+    FakeLockClock clock(0, step);
     table->addHS("NEW", "g.gms", 2, 10);
-    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - before).count();
-    const long wait = FolderLock::SAVE_WAIT_MILLISECONDS;
+    const long long waited = clock.now() - step;
+    const long long wait = FolderLock::SAVE_WAIT_MILLISECONDS * 1000000LL;
     EXPECT_GE(waited, wait);
-    EXPECT_LT(waited, wait + 2000);
+    EXPECT_LT(waited, wait + 10000000LL);
     EXPECT_EQ(readFile("log.txt"), "loadXMLDocument failed loading file quendrel.hsc\n"
                                    "Problem saving high score table [Failed to lock the "
                                    "working folder]\n");

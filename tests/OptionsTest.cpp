@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -447,10 +446,12 @@ TEST_F(OptionsTest, ACopyThatAnotherCopyOfTheGameIsMakingIsNeverRemoved)
     const std::vector<std::string> copy = filesStartingWith("configuration.xml.replaced-");
     ASSERT_EQ(copy.size(), 1u);
     size_t logged = readFile("log.txt").size();
-    const auto before = std::chrono::steady_clock::now();
-    o->setCredits(5);
-    const long wait = FolderLock::SAVE_WAIT_MILLISECONDS;
-    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(wait));
+    {
+        // The lock's own clock, a fake one that reads the same on any machine.
+        const FakeLockClock clock(0, 1000);
+        o->setCredits(5);
+        EXPECT_GE(clock.now(), FolderLock::SAVE_WAIT_MILLISECONDS * 1000000LL);
+    }
     EXPECT_EQ(filesStartingWith("configuration.xml.replaced-"), copy);
     EXPECT_EQ(readFile("configuration.xml"), file);
     EXPECT_EQ(logSince(logged),

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -469,4 +470,45 @@ TEST_F(SafeFileTest, ALockHeldElsewhereIsWaitedForTheWholeWait)
         EXPECT_FALSE(lock.granted());
         EXPECT_GE(waitedMicroseconds, waitMilliseconds * 1000LL);
     }
+}
+
+// The same at any moment of the clock and on a machine of any speed, by a clock of the
+// test's own: it starts 50 ns before a millisecond ends and moves 100 us at each reading, so
+// that a reading falls within the millisecond a cut would lose, and the lock gives up at its
+// first reading past the wait.
+TEST_F(SafeFileTest, ALockHeldElsewhereIsWaitedForTheWholeWaitFromAnyMomentOfTheClock)
+{
+    const FolderLockHolder other;
+    ASSERT_TRUE(other.holds());
+    const long long start = 1999950;
+    const long long step = 100000;
+    const long long wait = 6000000;
+    const FakeLockClock clock(start, step);
+    const FolderLock lock(".", static_cast<int>(wait / 1000000));
+    EXPECT_FALSE(lock.granted());
+    const long long lastReading = clock.now() - step;
+    EXPECT_GE(lastReading, start + wait);
+    EXPECT_LT(lastReading, start + wait + 10000000LL);
+}
+
+static int interruptedTries = 0;
+
+// A try of the lock that a signal interrupts is refused like any other, so a lock call that
+// fails so every time gives up when the wait is over: tried again at once without a look at
+// the clock, it spun for ever. (Granted after many tries, so that such a spin fails the test
+// instead of holding it.)
+TEST_F(SafeFileTest, ALockCallInterruptedEveryTimeGivesUpWhenTheWaitIsOver)
+{
+    interruptedTries = 0;
+    const Injected<LockCall, useLockCallForTests> interrupted([](int, int) {
+        if (++interruptedTries > 100000) {
+            return 0;
+        }
+        errno = EINTR;
+        return -1;
+    });
+    const FakeLockClock clock(0, 1000);
+    const FolderLock lock(".", 20);
+    EXPECT_FALSE(lock.granted());
+    EXPECT_LE(interruptedTries, 10); // 20 ms of 5 ms pauses
 }

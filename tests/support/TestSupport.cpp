@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -206,6 +207,38 @@ FileSizeLimit::~FileSizeLimit()
     std::signal(SIGXFSZ, previousHandler);
 }
 
+std::string testNameOf(const std::string& words)
+{
+    std::string name = words;
+    for (char& c : name) {
+        if (!std::isalnum(static_cast<unsigned char>(c))) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+bool limitDataGrowth(const unsigned long bytes)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    unsigned long mappedKilobytes = 0;
+    while (std::getline(status, line)) {
+        if (line.compare(0, 7, "VmData:") == 0) {
+            mappedKilobytes = std::strtoul(line.c_str() + 7, nullptr, 10);
+        }
+    }
+    if (mappedKilobytes == 0) {
+        return false;
+    }
+    rlimit limit;
+    if (getrlimit(RLIMIT_DATA, &limit) != 0) {
+        return false;
+    }
+    limit.rlim_cur = static_cast<rlim_t>(mappedKilobytes) * 1024 + bytes;
+    return setrlimit(RLIMIT_DATA, &limit) == 0;
+}
+
 std::string gzipped(const std::string& text)
 {
     const TempTree scratch;
@@ -291,6 +324,40 @@ FolderLockHolder::~FolderLockHolder()
     if (go >= 0) {
         close(go);
     }
+}
+
+static long long fakeLockNow = 0;
+static long long fakeLockStep = 0;
+
+static long long readFakeLockClock()
+{
+    const long long reading = fakeLockNow;
+    fakeLockNow += fakeLockStep;
+    return reading;
+}
+
+static void pauseFakeLockClock(const long long nanoseconds)
+{
+    fakeLockNow += nanoseconds;
+}
+
+static const LockClock FAKE_LOCK_CLOCK = {readFakeLockClock, pauseFakeLockClock};
+
+FakeLockClock::FakeLockClock(const long long start, const long long stepPerReading)
+{
+    fakeLockNow = start;
+    fakeLockStep = stepPerReading;
+    useLockClockForTests(&FAKE_LOCK_CLOCK);
+}
+
+FakeLockClock::~FakeLockClock()
+{
+    useLockClockForTests(nullptr);
+}
+
+long long FakeLockClock::now() const
+{
+    return fakeLockNow;
 }
 
 bool runCopiesTogether(const int count, const std::function<void(int copy)>& before,

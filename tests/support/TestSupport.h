@@ -40,6 +40,9 @@ void resetGameState();
 // every test (tests/support/TestMain.cpp).
 void restoreStartingState();
 std::string readFile(const std::string& path);
+// A name for a test of one row of a table, from the row's words: each character that may not
+// stand in a test's name becomes "_".
+std::string testNameOf(const std::string& words);
 // Makes the folder and every folder above it that is missing.
 void makeFolders(const std::string& path);
 bool fileExists(const std::string& path);
@@ -65,6 +68,11 @@ private:
     void (*previousHandler)(int);
 };
 
+// For a process of its own (a death test's): from now on it may take at most this many
+// bytes more of memory for its data (RLIMIT_DATA over what it maps now), so an allocation
+// beyond them fails at once, at any speed. False when the limit could not be set.
+bool limitDataGrowth(unsigned long bytes);
+
 // Another copy of the game that holds the working folder's lock, as its saves take it (flock
 // on the folder, opened for reading): a process of its own, which takes the lock, runs
 // whileHeld and says so before the constructor returns, then holds on until release(), which
@@ -87,6 +95,21 @@ private:
     pid_t process;
     int go;
     bool held;
+};
+
+// While it lives, the working folder's lock counts its wait by a clock of the test's own,
+// which reads the same on any machine: it starts at the given reading in nanoseconds, moves
+// on by the step at each reading (the time the lock's own steps take) and by the whole of
+// each pause the lock makes, at once.
+class FakeLockClock {
+public:
+    FakeLockClock(long long start, long long stepPerReading);
+    ~FakeLockClock();
+    FakeLockClock(const FakeLockClock&) = delete;
+    FakeLockClock& operator=(const FakeLockClock&) = delete;
+
+    // What the clock reads now, without moving it.
+    long long now() const;
 };
 
 // Copies of the game at the same moment: count processes of their own, each of which runs
