@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "frame/Clock.h"
 #include "frame/GP2X.h"
@@ -372,41 +373,42 @@ TEST_F(LevelTest, DrawsThePlayFieldWithItsTexts)
 }
 
 struct ReadingCase {
-    const char* name;
+    std::string name;
     const char* content; // null: no file
-    const char* file;
-    const char* log;
+    std::string file;
+    std::string log;
 };
 
-TEST(LevelDeathTest, EachFatalReadingCaseEndsWithItsMessage)
+// Every fatal case of reading a level, one test each.
+static const std::vector<ReadingCase>& levelReadingCases()
 {
-    const std::string okCannon =
+    static const std::string okCannon =
         cannonXml("pos=\"160,230\" bulletspeed=\"8\" bulletreloadtime=\"500\"", RED_SUPPLY);
-    const std::string okStation = sideStation();
-    const std::string noCannons =
+    static const std::string okStation = sideStation();
+    static const std::string noCannons =
         "<level><trainstations>" + okStation + "</trainstations></level>";
-    const std::string emptyCannons = levelXml("", okStation);
-    const std::string noStations = "<level><cannons>" + okCannon + "</cannons></level>";
-    const std::string emptyStations = levelXml(okCannon, "");
-    const std::string noPos =
+    static const std::string emptyCannons = levelXml("", okStation);
+    static const std::string noStations = "<level><cannons>" + okCannon + "</cannons></level>";
+    static const std::string emptyStations = levelXml(okCannon, "");
+    static const std::string noPos =
         levelXml(cannonXml("bulletspeed=\"8\" bulletreloadtime=\"500\"", ""), okStation);
-    const std::string emptyPos =
+    static const std::string emptyPos =
         levelXml(cannonXml("pos=\"\" bulletspeed=\"8\" bulletreloadtime=\"500\"", ""), okStation);
-    const std::string nanPos = levelXml(
+    static const std::string nanPos = levelXml(
         cannonXml("pos=\"nan,4\" bulletspeed=\"8\" bulletreloadtime=\"500\"", ""), okStation);
-    const std::string untypedBullet = levelXml(
+    static const std::string untypedBullet = levelXml(
         cannonXml("pos=\"1,2\" bulletspeed=\"8\" bulletreloadtime=\"500\"",
                   "<bullets colour-num=\"2\"><bullet type=\"red\"/><bullet number=\"3\"/>"
                   "</bullets>"),
         okStation);
-    const std::string emptyTypeBullet = levelXml(
+    static const std::string emptyTypeBullet = levelXml(
         cannonXml("pos=\"1,2\" bulletspeed=\"8\" bulletreloadtime=\"500\"",
                   "<bullets><bullet type=\"\" special=\"true\"/></bullets>"),
         okStation);
-    const std::string longName(520, 'q');
-    const std::string longLog = "Level load failed loading file ../levels/" + longName
-                                + " [root node not level]\n";
-    const ReadingCase cases[] = {
+    static const std::string longName(520, 'q');
+    static const std::string longLog = "Level load failed loading file ../levels/" + longName
+                                       + " [root node not level]\n";
+    static const std::vector<ReadingCase> cases = {
         {"no file", nullptr, "missing.xml",
          "loadXMLDocument failed loading file ../levels/missing.xml\n"
          "Level load failed loading file ../levels/missing.xml [root node not level]\n"},
@@ -416,7 +418,7 @@ TEST(LevelDeathTest, EachFatalReadingCaseEndsWithItsMessage)
         {"wrong root", "<game/>", "test.xml",
          "checkRootNode failed [root node not level]\n"
          "Level load failed loading file ../levels/test.xml [root node not level]\n"},
-        {"path too long", nullptr, longName.c_str(), longLog.c_str()},
+        {"path too long", nullptr, longName, longLog},
         {"no cannons", noCannons.c_str(), "test.xml",
          "Level: Need at least one cannon to play a level\n"},
         {"empty cannons", emptyCannons.c_str(), "test.xml",
@@ -433,23 +435,35 @@ TEST(LevelDeathTest, EachFatalReadingCaseEndsWithItsMessage)
         {"bullet with empty type", emptyTypeBullet.c_str(), "test.xml",
          "BulletFactory: Colour not found for carriage\n"},
     };
-    for (const ReadingCase& c : cases) {
-        TempTree tree;
-        if (c.content) {
-            tree.write("levels/test.xml", c.content);
-        }
-        EXPECT_EXIT(
-            {
-                resetGameState();
-                loadBubbleTheme();
-                Level level(testScreen());
-                level.load("../levels/", c.file);
-            },
-            testing::ExitedWithCode(1), "")
-            << c.name;
-        EXPECT_EQ(readFile("log.txt"), c.log) << c.name;
-    }
+    return cases;
 }
+
+class LevelReadingDeathTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(LevelReadingDeathTest, EndsWithItsMessage)
+{
+    const ReadingCase& c = levelReadingCases()[GetParam()];
+    TempTree tree;
+    if (c.content) {
+        tree.write("levels/test.xml", c.content);
+    }
+    EXPECT_EXIT(
+        {
+            resetGameState();
+            loadBubbleTheme();
+            Level level(testScreen());
+            level.load("../levels/", c.file.c_str());
+        },
+        testing::ExitedWithCode(1), "");
+    EXPECT_EQ(readFile("log.txt"), c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFatalCase, LevelReadingDeathTest,
+                         testing::Range<size_t>(0, levelReadingCases().size()),
+                         [](const testing::TestParamInfo<size_t>& row) {
+                             return testNameOf(levelReadingCases()[row.param].name);
+                         });
+
 
 // A station whose track is this many half circles of radius 2000, each drawn on a square of
 // 4004 pixels a side (16 million pixels, 32 MB at 16 bits).
@@ -470,7 +484,9 @@ struct DrawingBoundCase {
     const char* log; // null: the level loads
 };
 
-// The sections' drawings of one level together are bounded before any of them is made.
+// The sections' drawings of one level together are bounded before any of them is made: the
+// level's process may take less memory than one drawing, so a drawing made before the
+// refusal fails and ends it otherwise (the log says so, or the sanitizer stops it).
 TEST(LevelDeathTest, TrackDrawingsBeyondTheLevelsBoundEndTheProcessBeforeAnyIsMade)
 {
     const std::string cannon =
@@ -482,6 +498,7 @@ TEST(LevelDeathTest, TrackDrawingsBeyondTheLevelsBoundEndTheProcessBeforeAnyIsMa
          "Level: its track drawings would take 92 MB, more than 64 MB\n"},
         {"a hundred", {100, 0}, "Level: its track drawings would take 3058 MB, more than 64 MB\n"},
     };
+    const unsigned long HALF_A_DRAWING = 16ul * 1024 * 1024;
     for (const DrawingBoundCase& c : cases) {
         TempTree tree;
         std::string stations = bigArcsStation(c.arcs[0]);
@@ -489,20 +506,19 @@ TEST(LevelDeathTest, TrackDrawingsBeyondTheLevelsBoundEndTheProcessBeforeAnyIsMa
             stations += bigArcsStation(c.arcs[1]);
         }
         tree.write("levels/test.xml", levelXml(cannon, stations));
-        const Uint32 before = SDL_GetTicks();
         EXPECT_EXIT(
             {
                 resetGameState();
                 loadBubbleTheme();
                 Level level(testScreen());
+                if (!limitDataGrowth(HALF_A_DRAWING)) {
+                    std::exit(3);
+                }
                 level.load("../levels/", "test.xml");
                 std::exit(0);
             },
             testing::ExitedWithCode(c.log ? 1 : 0), "")
             << c.name;
-        // Seconds at most, even under a sanitizer on a busy machine: making the drawings
-        // would take minutes.
-        EXPECT_LT(SDL_GetTicks() - before, 20000u) << c.name;
         if (c.log) {
             EXPECT_EQ(readFile("log.txt"), c.log) << c.name;
         }

@@ -2,15 +2,17 @@
 
 #include <SDL/SDL.h>
 #include <fcntl.h>
-#include <pthread.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "frame/Theme.h"
 #include "screens/Game.h"
 #include "tests/support/BubbleTheme.h"
+#include "tests/support/FifoWatchdog.h"
 #include "tests/support/TestSupport.h"
 #include "world/Level.h"
 
@@ -27,7 +30,7 @@ namespace {
 
 // One refusal: what stands at the name, what reads it, and the line the log ends with.
 // When held names a FIFO (below the tree's root), another process holds it open for writing
-// while it is read, so a reader that read it would wait for ever. When keptAs is given, the
+// while it is read, so a reader that read it would wait (FifoHolder). When keptAs is given, the
 // line ends with the one name in the working folder that begins with it, the file kept aside.
 struct Refusal {
     const char* name;
@@ -39,22 +42,13 @@ struct Refusal {
     const char* keptAs = nullptr;
 };
 
-// Ends this process with SIGALRM after the given seconds, also when it was started with
-// the signal ignored or blocked, as a runner may start it.
-void endAfter(const unsigned seconds)
-{
-    signal(SIGALRM, SIG_DFL);
-    sigset_t alarmOnly;
-    sigemptyset(&alarmOnly);
-    sigaddset(&alarmOnly, SIGALRM);
-    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, nullptr);
-    alarm(seconds);
-}
-
-// A process of its own that holds the FIFO open for writing and writes nothing, as a
-// program of the player's might: until it goes, a read of the FIFO waits. It is killed and
-// reaped when the holder goes, dies with the test process, and in any case ends after a
-// minute. A death test's child starts none: it reads the FIFO its parent holds.
+// A process of its own that holds the FIFO open for writing, as a program of the player's
+// might: while it does, a read of the FIFO waits. So that a reader that reads fails by its
+// line instead of waiting for ever, it puts one byte in, and lets go once a reader has taken
+// it: the reader then finds the end of the FIFO. A reader that refuses the FIFO without
+// reading leaves the byte where it is. It is killed and reaped when the holder goes, and
+// dies with the test process. A death test's child starts none: it reads the FIFO its
+// parent holds.
 class FifoHolder {
 public:
     explicit FifoHolder(const std::string& path);
@@ -83,13 +77,15 @@ FifoHolder::FifoHolder(const std::string& path) : process(-1), failure(false)
     process = fork();
     if (process == 0) {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        endAfter(60);
         // Waits for the reader the parent opens below, then says it holds the FIFO.
         const int writer = open(path.c_str(), O_WRONLY);
-        if (writer >= 0 && write(ready[1], "h", 1) == 1) {
-            for (;;) {
-                pause();
+        if (writer >= 0 && write(ready[1], "h", 1) == 1 && write(writer, "x", 1) == 1) {
+            int unread = 1;
+            while (ioctl(writer, FIONREAD, &unread) == 0 && unread > 0) {
+                const struct timespec pause = {0, 1000000L};
+                nanosleep(&pause, nullptr);
             }
+            _exit(0);
         }
         _exit(1);
     }
@@ -188,9 +184,9 @@ std::string lastLine(const std::string& log)
 // Every refusal says what was wrong with the file it names, as one line and nothing left
 // over from an earlier failure: a FIFO or a device where a level or a game should be is no
 // regular file (not a wrong root), the mixer's own reason for a sound or music it refused.
-TEST(RefusalDeathTest, EveryRefusalGivesItsTrueReasonOnOneLine)
+static const std::vector<Refusal>& refusals()
 {
-    const Refusal cases[] = {
+    static const std::vector<Refusal> cases = {
         {"a level that is a FIFO",
          [](const TempTree& t) { mkfifo(t.path("levels/pipe.xml").c_str(), 0644); },
          [] { readLevel("pipe.xml"); }, 1,
@@ -244,29 +240,55 @@ TEST(RefusalDeathTest, EveryRefusalGivesItsTrueReasonOnOneLine)
          readOptions, 0, "Could not read configuration.xml: kept it as ",
          "work/configuration.xml", "configuration.xml.unreadable-"},
     };
-    for (const Refusal& c : cases) {
-        SCOPED_TRACE(c.name);
-        TempTree tree;
-        testScreen();
-        makeFolders(tree.path("levels"));
-        makeFolders(tree.path("snd"));
-        c.plant(tree);
-        const std::unique_ptr<FifoHolder> holder(c.held ? new FifoHolder(tree.path(c.held))
-                                                        : nullptr);
-        ASSERT_FALSE(holder && holder->failed());
-        // A read that waits is ended after a while, so a refusal that is not made fails
-        // here rather than holding the run.
-        EXPECT_EXIT(
-            {
-                endAfter(10);
-                c.read();
-            },
-            testing::ExitedWithCode(c.status), "");
-        const std::string log = readFile("log.txt");
-        const std::vector<std::string> kept =
-            c.keptAs ? filesStartingWith(c.keptAs) : std::vector<std::string>{""};
-        ASSERT_EQ(kept.size(), 1u);
-        EXPECT_EQ(lastLine(log), c.line + kept[0]) << log;
-        EXPECT_EQ(log.find("\n\n"), std::string::npos) << log;
-    }
+    return cases;
 }
+class RefusalDeathTest : public testing::TestWithParam<size_t> {};
+
+// Every FIFO below the folder.
+static std::vector<std::string> fifosBelow(const std::string& folder)
+{
+    std::vector<std::string> fifos;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_fifo()) {
+            fifos.push_back(entry.path().string());
+        }
+    }
+    return fifos;
+}
+
+TEST_P(RefusalDeathTest, GivesItsTrueReasonOnOneLine)
+{
+    const Refusal& c = refusals()[GetParam()];
+    TempTree tree;
+    testScreen();
+    makeFolders(tree.path("levels"));
+    makeFolders(tree.path("snd"));
+    c.plant(tree);
+    const std::unique_ptr<FifoHolder> holder(c.held ? new FifoHolder(tree.path(c.held))
+                                                    : nullptr);
+    ASSERT_FALSE(holder && holder->failed());
+    const std::vector<std::string> fifos = fifosBelow(tree.root());
+    // A read that waits on a FIFO is let go, and one that reads a device for ever runs out of
+    // memory, so a refusal that is not made fails here rather than holding the run.
+    EXPECT_EXIT(
+        {
+            const FifoWatchdog watchdog(fifos);
+            if (!limitDataGrowth(256ul * 1024 * 1024)) {
+                std::exit(3);
+            }
+            c.read();
+        },
+        testing::ExitedWithCode(c.status), "");
+    const std::string log = readFile("log.txt");
+    const std::vector<std::string> kept =
+        c.keptAs ? filesStartingWith(c.keptAs) : std::vector<std::string>{""};
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(lastLine(log), c.line + kept[0]) << log;
+    EXPECT_EQ(log.find("\n\n"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRefusal, RefusalDeathTest,
+                         testing::Range<size_t>(0, refusals().size()),
+                         [](const testing::TestParamInfo<size_t>& row) {
+                             return testNameOf(refusals()[row.param].name);
+                         });

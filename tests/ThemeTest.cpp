@@ -8,12 +8,14 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "frame/Font.h"
 #include "frame/General.h"
 #include "frame/Options.h"
 #include "frame/QuendrelWorld.h"
 #include "frame/Theme.h"
+#include "tests/support/FifoWatchdog.h"
 #include "tests/support/FixtureMedia.h"
 #include "tests/support/TestSupport.h"
 
@@ -278,20 +280,11 @@ static std::string lastLine(const std::string& log)
     return cut == std::string::npos ? text : text.substr(cut + 1);
 }
 
-// Ends the process with status 99 after that long: a loader that waits on a FIFO for a
-// writer shows as the wrong status instead of holding the test for ever.
-static void endWaitingAfterSeconds(const int seconds)
+// Every fatal case of a theme, one test each.
+static const std::vector<ThemeDeath>& themeDeaths()
 {
-    std::thread([seconds] {
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        _exit(99);
-    }).detach();
-}
-
-TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
-{
-    const std::string longName(520, 'n');
-    const ThemeDeath cases[] = {
+    static const std::string longName(520, 'n');
+    static const std::vector<ThemeDeath> cases = {
         {"", load, 1, "Theme load failed loading file {T}"},
         {"<theme><graphics>", load, 1, "Theme load failed loading file {T}"},
         {"<them/>", load, 1, "Theme load failed loading file {T} [root node not theme]"},
@@ -368,11 +361,13 @@ TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
         {"<theme/>",
          [](const std::string&) { Theme::Instance()->playMusic("../snd/gone.ogg"); }, 2,
          "Mix_LoadMUS: [FAILED LOAD ../snd/gone.ogg] No such file or directory"},
-        // A FIFO is no file to load: refused at once with the loader's line, never waited on.
+        // A FIFO is no file to load: refused at once with the loader's line, never waited on
+        // (a loader that reads it is let go with a byte, and fails with another line).
         {"<theme><sounds><sound id=\"SND_BOMB\" src=\"pipe.wav\"/></sounds></theme>",
          [](const std::string& t) {
-             mkfifo(("../themes/" + t + "/pipe.wav").c_str(), 0644);
-             endWaitingAfterSeconds(5);
+             const std::string fifo = "../themes/" + t + "/pipe.wav";
+             mkfifo(fifo.c_str(), 0644);
+             const FifoWatchdog watchdog({fifo});
              load(t);
              Theme::Instance()->getSound(SND_BOMB);
          },
@@ -381,12 +376,12 @@ TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
         {"<theme/>",
          [](const std::string&) {
              mkfifo("../snd/pipe.ogg", 0644);
-             endWaitingAfterSeconds(5);
+             const FifoWatchdog watchdog({"../snd/pipe.ogg"});
              Theme::Instance()->playMusic("../snd/pipe.ogg");
          },
          2, "Mix_LoadMUS: [FAILED LOAD ../snd/pipe.ogg] not a regular file"},
         // A path that cannot fit its buffer is refused, never cut short.
-        {"<theme/>", [longName](const std::string&) { load(longName); }, 1,
+        {"<theme/>", [](const std::string&) { load(longName); }, 1,
          "Theme load failed loading file " + longName},
         {"<theme><graphics><graphic id=\"GFX_CANNON\" src=\"" + longName
              + "\"/></graphics></theme>",
@@ -396,29 +391,54 @@ TEST(ThemeDeathTest, EveryFatalCaseEndsTheProcessWithItsLine)
          },
          1, "Theme::getGraphic no filename found for resouce 8"},
     };
-    int index = 0;
-    for (const ThemeDeath& c : cases) {
-        TempTree tree;
-        testScreen();
-        const std::string theme = "death" + std::to_string(index++);
-        if (!c.xml.empty()) {
-            tree.write("themes/" + theme + "/theme.xml", c.xml);
-            tree.write("themes/" + theme + "-next/theme.xml", "<theme/>");
-        }
-        tree.write("themes/" + theme + "/c.bmp", "");
-        saveSolidImage(tree.path("themes/" + theme + "/c.bmp"), 3, 3, 1, 2, 3);
-        EXPECT_EXIT(c.action(theme), testing::ExitedWithCode(c.status), "") << c.line;
-        std::string expected = c.line;
-        const size_t slot = expected.find("{T}");
-        if (slot != std::string::npos) {
-            expected.replace(slot, 3, theme);
-        }
-        const std::string log = readFile("log.txt");
-        EXPECT_EQ(lastLine(log), expected) << log;
-    }
+    return cases;
 }
 
-// The effect reaches the mixer's output: the disk driver writes what it mixes to a file.
+class ThemeDeathTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(ThemeDeathTest, EndsTheProcessWithItsLine)
+{
+    const ThemeDeath& c = themeDeaths()[GetParam()];
+    TempTree tree;
+    testScreen();
+    const std::string theme = "death" + std::to_string(GetParam());
+    if (!c.xml.empty()) {
+        tree.write("themes/" + theme + "/theme.xml", c.xml);
+        tree.write("themes/" + theme + "-next/theme.xml", "<theme/>");
+    }
+    tree.write("themes/" + theme + "/c.bmp", "");
+    saveSolidImage(tree.path("themes/" + theme + "/c.bmp"), 3, 3, 1, 2, 3);
+    EXPECT_EXIT(c.action(theme), testing::ExitedWithCode(c.status), "") << c.line;
+    std::string expected = c.line;
+    const size_t slot = expected.find("{T}");
+    if (slot != std::string::npos) {
+        expected.replace(slot, 3, theme);
+    }
+    const std::string log = readFile("log.txt");
+    EXPECT_EQ(lastLine(log), expected) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFatalCase, ThemeDeathTest,
+                         testing::Range<size_t>(0, themeDeaths().size()));
+
+// How many samples of the mixer's output are loud (16 bits, little-endian).
+static size_t loudSamples(const std::string& mixed)
+{
+    size_t loud = 0;
+    for (size_t i = 0; i + 1 < mixed.size(); i += 2) {
+        const int sample = static_cast<Sint16>(static_cast<Uint8>(mixed[i])
+                                               | (static_cast<Uint8>(mixed[i + 1]) << 8));
+        if (sample > 1000 || sample < -1000) {
+            loud++;
+        }
+    }
+    return loud;
+}
+
+// The effect reaches the mixer's output: the disk driver writes what it mixes to a file,
+// which is read until the effect is there (2205 frames of a square wave, in two channels),
+// however long the mixer's thread takes on a busy machine; after two minutes without it the
+// process ends with status 3.
 TEST(ThemeAudio, AnEffectReachesTheMixerOutput)
 {
     TempTree tree;
@@ -433,7 +453,12 @@ TEST(ThemeAudio, AnEffectReachesTheMixerOutput)
             resetGameState();
             Theme::Instance()->load("", "disk");
             Theme::Instance()->playSound(SND_FIREBULLET);
-            SDL_Delay(300);
+            for (int polls = 0; loudSamples(readFile(output)) <= 1000; polls++) {
+                if (polls == 12000) {
+                    std::exit(3);
+                }
+                SDL_Delay(10);
+            }
             Mix_CloseAudio();
             std::exit(0);
         },
@@ -443,13 +468,5 @@ TEST(ThemeAudio, AnEffectReachesTheMixerOutput)
     unsetenv("SDL_DISKAUDIODELAY");
     const std::string mixed = readFile(output);
     ASSERT_GT(mixed.size(), 4096u);
-    size_t loud = 0;
-    for (size_t i = 0; i + 1 < mixed.size(); i += 2) {
-        const int sample = static_cast<Sint16>(static_cast<Uint8>(mixed[i])
-                                               | (static_cast<Uint8>(mixed[i + 1]) << 8));
-        if (sample > 1000 || sample < -1000) {
-            loud++;
-        }
-    }
-    EXPECT_GT(loud, 1000u); // 2205 frames of a square wave, in two channels
+    EXPECT_GT(loudSamples(mixed), 1000u);
 }

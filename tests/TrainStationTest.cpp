@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <set>
 #include <string>
+#include <vector>
 
 #include "frame/Clock.h"
 #include "frame/General.h"
@@ -300,13 +301,13 @@ TEST_F(TrainStationTest, LongRandomRunKeepsEveryCarriageAccountedFor)
         advanceFakeClock(33);
         ASSERT_EQ(initial + inserted, f->count() + t->carriageCount() + t->getRemovedCount())
             << "frame " << frame;
-        std::set<const void*> seen;
+        std::vector<const void*> seen;
         for (unsigned int i = 0; i < f->count(); i++) {
-            ASSERT_TRUE(seen.insert(f->at(i)).second) << "frame " << frame;
+            seen.push_back(f->at(i));
         }
         for (unsigned int i = 0; i < t->carriageCount(); i++) {
             const Carriage* const c = t->carriageAt(i);
-            ASSERT_TRUE(seen.insert(c).second) << "frame " << frame;
+            seen.push_back(c);
             ASSERT_GE(c->bubble->getColour(), 0);
             ASSERT_LT(c->bubble->getColour(), NUM_COLOURS) << "frame " << frame;
             if (i > 0) {
@@ -316,6 +317,9 @@ TEST_F(TrainStationTest, LongRandomRunKeepsEveryCarriageAccountedFor)
                 ASSERT_GE(gap, 12.0 - 0.01) << "frame " << frame << " carriage " << i;
             }
         }
+        std::sort(seen.begin(), seen.end());
+        ASSERT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end())
+            << "frame " << frame << ": a carriage both queued and on the track, or twice";
     }
     EXPECT_GT(frame, 3000);
     EXPECT_GT(hits, 500);
