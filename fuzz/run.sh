@@ -5,7 +5,11 @@
 #
 #   bash fuzz/run.sh [--seconds N] [--replay-only] [TARGET...]
 #
-# QUENDREL_FUZZ_BUILD names another build folder (default build-fuzz/).
+# QUENDREL_FUZZ_BUILD names another build folder (default build-fuzz/), which is configured
+# afresh when it was configured at another path or against other SDL headers
+# (tools/buildfolder.sh). One run at a time in a checkout, and none beside a test run
+# (tools/test.sh) but its own; a set-up (tools/setup.sh) waits for the build alone, since the
+# build reads build-sdl/, which a set-up may make anew (tools/lock.sh).
 #
 # Targets: options theme font fastesttime editorlevel level game (all by default). New
 # inputs the fuzzers find go to build-fuzz/corpus/TARGET/, crashes to
@@ -14,6 +18,9 @@
 # normal test run replays it as well.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+PROG=fuzz/run.sh
+. tools/lock.sh
+. tools/buildfolder.sh
 
 seconds=600
 replayOnly=0
@@ -31,10 +38,13 @@ done
 command -v clang++ >/dev/null || { echo "fuzz/run.sh needs clang++ (and libFuzzer)"; exit 1; }
 build="${QUENDREL_FUZZ_BUILD:-$(pwd)/build-fuzz}"
 src="$(pwd)/fuzz"
+take_turn tests "test run"
+take_turn build build
 # The g++ builds hold the warnings to zero; clang's own extra warnings do not stop fuzzing.
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_FUZZ=ON \
-      -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUENDREL_WERROR=OFF >/dev/null
+configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_FUZZ=ON \
+          -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUENDREL_WERROR=OFF
 cmake --build "$build" -j"$(nproc)" >/dev/null
+end_turn build
 
 # An allocation too big to be had returns null, as it does outside the sanitizer: the
 # image loader asks for whatever size a header claims and copes with a refusal.

@@ -10,6 +10,40 @@ SUDO=""
 PACKAGES_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
 say() { echo "$PROG: $*" >&2; }
+
+# How long a step waits for another apt (the machine's daily timers, say) to let go of the
+# lock it needs. QUENDREL_APT_WAIT_SECONDS shortens it, for the scripts' own tests.
+APT_WAIT_SECONDS=${QUENDREL_APT_WAIT_SECONDS:-600}
+
+# Runs the apt command (apt-get update, say) as root, its output on stderr; while another apt
+# holds a lock it needs, which apt-get refuses at once, it says so in one line and tries
+# again, up to APT_WAIT_SECONDS, then fails with what apt said.
+apt_in_turn() {
+    local said status until=$((SECONDS + APT_WAIT_SECONDS)) waited=0
+    while :; do
+        status=0
+        said=$($SUDO "$@" 2>&1) || status=$?
+        if [ $status -eq 0 ] || ! grep -q '^E: Could not get lock' <<<"$said" ||
+           [ $SECONDS -ge $until ]; then
+            break
+        fi
+        if [ $waited -eq 0 ]; then
+            say "another apt holds a lock that $1 $2 needs" \
+                "($(sed -n 's/^E: Could not get lock \([^ ]*\)\. It is held by \(.*\)$/\1, \2/p' \
+                    <<<"$said" | head -n 1)); waiting for it to finish, up to $APT_WAIT_SECONDS s"
+            waited=1
+        fi
+        sleep 1
+    done
+    [ -z "$said" ] || echo "$said" >&2
+    [ $status -ne 0 ] || [ $waited -eq 0 ] || say "the other apt has finished; going on"
+    return $status
+}
+
+# A command line word for sh, quoted whatever it holds.
+quoted() {
+    printf "'%s'" "${1//\'/\'\\\'\'}"
+}
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
 
 # Whether the package lists offer the package at that version.
@@ -34,7 +68,7 @@ install_missing() {
         installed "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
-    $SUDO apt-get update -qq
+    apt_in_turn apt-get update -qq || return 1
     local requests=("${missing[@]}") pinned=() plan changes round again name old new pkg ver i
     for round in 1 2 3 4 5 6 7 8; do
         if ! plan=$(apt-get -s install "${requests[@]}" 2>&1); then
@@ -64,22 +98,33 @@ install_missing() {
         say "nothing was installed; the machine's packages are as they were"
         return 1
     fi
-    # The packages are compared right around the install, so a change that something else
-    # on the machine makes meanwhile (apt's daily timers) is not taken for the install's.
-    local before said status=0
+    # The machine's own apt may be busy (its daily timers): the install waits its turn for
+    # dpkg's lock. The packages are recorded once it holds that lock, right before dpkg runs,
+    # and again right after, by the commands apt runs there (DPkg::Pre-Invoke and
+    # Post-Invoke), so that what something else on the machine changes meanwhile is not taken
+    # for the install's. Should dpkg never run, the install changed nothing; should it stop
+    # before the second record, the machine as it is now stands for after.
+    local before after record said status=0
     before=$(mktemp)
-    bash "$PACKAGES_TOOLS/samepackages.sh" record "$before"
-    # The machine's own apt may be busy (its daily timers): the install waits its turn.
+    after=$(mktemp)
+    record="bash $(quoted "$PACKAGES_TOOLS/samepackages.sh") record"
     said=$(DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-remove \
-           -o DPkg::Lock::Timeout=600 "${requests[@]}" 2>&1) || status=$?
+           -o DPkg::Lock::Timeout=$APT_WAIT_SECONDS \
+           -o "DPkg::Pre-Invoke::=test -s $(quoted "$before") || $record $(quoted "$before")" \
+           -o "DPkg::Post-Invoke::=$record $(quoted "$after")" \
+           "${requests[@]}" 2>&1) || status=$?
     if [ $status -ne 0 ]; then
         say "apt-get install ${requests[*]} failed:"
         grep -E '^(E|W|dpkg):' <<<"$said" >&2 || echo "$said" >&2
     fi
-    if ! bash "$PACKAGES_TOOLS/samepackages.sh" compare "$before"; then
-        status=1
+    if [ -s "$before" ]; then
+        if [ -s "$after" ]; then
+            bash "$PACKAGES_TOOLS/samepackages.sh" compare "$before" "$after" || status=1
+        else
+            bash "$PACKAGES_TOOLS/samepackages.sh" compare "$before" || status=1
+        fi
     fi
-    rm -f "$before"
+    rm -f "$before" "$after"
     [ $status -eq 0 ] || return 1
     # A dependency asked for by version only is still one that apt may take away with
     # what needed it.

@@ -4,12 +4,14 @@
 # UndefinedBehaviorSanitizer into build-asan/). With --game, only what building and running
 # the game needs is installed and only the game is built (what tools/play.sh asks for).
 # No package already installed is changed or removed (tools/packages.sh). One set-up at a
-# time in a checkout: a second waits for the first (tools/lock.sh).
+# time in a checkout: a second waits for the first (tools/lock.sh), and one with --sanitize
+# for a test run (tools/test.sh) too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=tools/setup.sh
 . tools/packages.sh
 . tools/lock.sh
+. tools/buildfolder.sh
 
 mode="${1:-}"
 
@@ -19,14 +21,14 @@ mode="${1:-}"
 # link names, so unless they are installed already those are unpacked into build-sdl/ at
 # the version of the SDL libraries installed here (CMakeLists.txt looks there).
 SDL_LIBS=(libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2)
-SDL_DEV=(libsdl1.2-dev:libsdl1.2debian libsdl-image1.2-dev:libsdl-image1.2
-         libsdl-mixer1.2-dev:libsdl-mixer1.2)
 GAME_PACKAGES=(build-essential cmake pkg-config "${SDL_LIBS[@]}" libxml2-dev)
 # The tests, the benchmarks, the fuzz targets, the headless runs and the asset generator.
 TEST_PACKAGES=(libxml2-utils libgtest-dev googletest libbenchmark-dev imagemagick xvfb
                xdotool vorbis-tools clang libclang-rt-14-dev valgrind python3-pil
                fonts-dejavu-core)
 
+# build-asan/ is a test run's (tools/test.sh), build/ and build-sdl/ every set-up's.
+[ "$mode" != "--sanitize" ] || take_turn tests "test run"
 take_turn build build
 
 # What a set-up that was interrupted left half-made; a finished one leaves nothing else
@@ -128,7 +130,7 @@ unpack_sdl_dev() {
         took=$(unpack_one "$package" "$lib" "$version" "$made/root") || status=$?
         if [ $status -eq 2 ] && [ $lists_fetched -eq 0 ]; then
             # Lists older than the machine's libraries may not know the release yet.
-            $SUDO apt-get update -qq
+            apt_in_turn apt-get update -qq
             lists_fetched=1
             status=0
             took=$(unpack_one "$package" "$lib" "$version" "$made/root") || status=$?
@@ -163,45 +165,36 @@ unpack_sdl_dev() {
 }
 unpack_sdl_dev
 
-# What a build folder was configured against: its own path and where SDL's headers come
-# from. A folder configured at another path (the checkout was moved) or against headers
-# that have changed or gone since keeps their old paths in its cache, and is configured
-# afresh from nothing.
-configured_against() {
-    if [ -d build-sdl ]; then
-        echo "$PWD/$1 with build-sdl/ of $(tr '\n' ' ' < build-sdl/unpacked)"
-    else
-        echo "$PWD/$1 with $(dpkg-query -W -f='${Package}=${Version} ' \
-                            "${SDL_DEV[@]%%:*}" 2>/dev/null)"
+jobs=$(nproc)
+# Builds the game into build/. A player's compiler may warn where ours does not: a build
+# that stops at a warning made an error is configured with warnings allowed and built again.
+build_game() {
+    local said=build/game-build.log status=0
+    cmake --build build -j"$jobs" --target quendrel 2>&1 | tee "$said" || status=$?
+    if [ $status -ne 0 ] && grep -q -- '\[-Werror' "$said"; then
+        say "the game's build stopped at a warning of this compiler, made an error for the" \
+            "tests; building it again with warnings allowed"
+        configure build -DQUENDREL_WERROR=OFF
+        status=0
+        cmake --build build -j"$jobs" --target quendrel || status=$?
     fi
-}
-forget_if_stale() {
-    if [ -e "$1/CMakeCache.txt" ] &&
-       [ "$(cat "$1/configured-against" 2>/dev/null)" != "$(configured_against "$1")" ]; then
-        say "$1/ was configured elsewhere or against other SDL headers: configuring it afresh"
-        rm -rf "$1"
-    fi
-}
-configure() {
-    local dir=$1
-    shift
-    cmake -S . -B "$dir" "$@" >/dev/null
-    configured_against "$dir" > "$dir/configured-against"
+    rm -f "$said"
+    return $status
 }
 
-jobs=$(nproc)
-forget_if_stale build
 if [ "$mode" = "--game" ]; then
-    # A build/ already set up with the tests keeps them; a fresh one leaves them out, since
-    # their packages may not be installed. A player's compiler may warn where ours does not,
-    # so warnings never stop this build, even in a build/ that the test builds set up.
+    # A build/ already set up keeps its options: the test builds' (the tests, warnings as
+    # errors) too, so that a set-up for play after a test run, and a test run after one,
+    # compile nothing again. A fresh one leaves the tests out, since their packages may not
+    # be installed, and takes the test builds' warnings as errors.
+    forget_if_stale build
     if [ -e build/CMakeCache.txt ]; then
-        configure build -DQUENDREL_WERROR=OFF
+        configure build
     else
         configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=OFF \
-                  -DQUENDREL_WERROR=OFF
+                  -DQUENDREL_WERROR=ON
     fi
-    cmake --build build -j"$jobs" --target quendrel
+    build_game
 else
     # The test builds are where this project decides the compiler and flags: warnings are
     # errors there.
@@ -209,7 +202,6 @@ else
     cmake --build build -j"$jobs"
 fi
 if [ "$mode" = "--sanitize" ]; then
-    forget_if_stale build-asan
     configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON -DQUENDREL_WERROR=ON
     cmake --build build-asan -j"$jobs"
 fi

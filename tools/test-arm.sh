@@ -190,14 +190,16 @@ else
 fi
 bash tools/samepackages.sh compare "$packages"
 
-# A build-arm/ configured at another path (the checkout was moved), or by an earlier version
-# of this script (which found SDL through build-arm/sdl-dev and armhf libraries installed on
-# the machine), keeps what it found in its cache: it is configured afresh, against the
-# sysroot. The toolchain file is given only then; CMake keeps it, and says that a second
-# one given is not used.
+# A build-arm/ configured at another path (the checkout was moved), against a sysroot of
+# other packages, or by an earlier version of this script (which found SDL through
+# build-arm/sdl-dev and armhf libraries installed on the machine), keeps what it found in its
+# cache: it is configured afresh, against the sysroot. The toolchain file is given only then;
+# CMake keeps it, and says that a second one given is not used.
+against="$top with the sysroot of $(sha256sum < "$sysroot/closure" | cut -c 1-16)"
 if [ -e "$top/CMakeCache.txt" ] &&
-   [ "$(cat "$top/configured-against" 2>/dev/null)" != "$top" ]; then
-    say "build-arm/ was configured elsewhere or by an earlier version: configuring it afresh"
+   [ "$(cat "$top/configured-against" 2>/dev/null)" != "$against" ]; then
+    say "build-arm/ was configured elsewhere, against another sysroot or by an earlier" \
+        "version: configuring it afresh"
     find "$top" -mindepth 1 -maxdepth 1 ! -name apt ! -name sysroot -exec rm -rf {} +
 fi
 toolchain=()
@@ -208,6 +210,6 @@ fi
 jobs=${JOBS:-$(nproc)}
 cmake -S . -B build-arm "${toolchain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQUENDREL_WERROR=ON >/dev/null
-echo "$top" > "$top/configured-against"
+echo "$against" > "$top/configured-against"
 cmake --build build-arm -j"$jobs"
 (cd build-arm && ctest --output-on-failure -j"$jobs" -LE forks)

@@ -7,14 +7,17 @@
 # cross-builds for 32-bit ARM and runs the tests there under emulation (tools/test-arm.sh).
 # Each step that installs packages fails, naming what changed, should it change a package
 # the machine had or leave one not fully installed (tools/packages.sh): native tools may be
-# added, nothing else. One run at a time in a checkout: a second waits for the first, and a
-# set-up (tools/play.sh's too) waits until this one's builds and tests are done.
+# added, nothing else. One run at a time in a checkout: a second waits for the first. A
+# set-up (tools/play.sh's too) waits while this run builds build/ and runs its tests, and
+# while the fuzz targets are built (they read build-sdl/, which a set-up may make anew); the
+# sanitizer build's tests, the soak, the fuzzing and the ARM step go on beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=tools/test.sh
 . tools/lock.sh
 made=$(mktemp -d)
 trap 'rm -rf "$made"' EXIT
+take_turn tests "test run"
 take_turn build build
 echo "== includes: each names its folder, none reaches upward"
 python3 tools/checklayers.py
@@ -39,6 +42,9 @@ seed=$(( ($(date +%s) + RANDOM) % 99999 + 1 ))
 echo "   seed $seed; this order again: cd build && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
 echo "   ./quendrel_tests --gtest_shuffle --gtest_random_seed=$seed"
 (cd build && ./quendrel_tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed")
+# build/ is done with: a set-up may go on meanwhile (fuzz/run.sh takes the turn again for
+# its build).
+end_turn build
 echo "== sanitizer build"
 (cd build-asan && ctest --output-on-failure -j"$jobs" -LE soak)
 
@@ -48,7 +54,7 @@ echo "== soak: every shipped level in turn for 100,000 frames, in the sanitizer 
 echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 8 s"
 bash fuzz/run.sh --seconds 8
 
-# build/, build-asan/ and build-fuzz/ are done with: a set-up may go on meanwhile.
-end_turn build
+# build-asan/ and build-fuzz/ are done with: another test run may go on meanwhile.
+end_turn tests
 echo "== ARM: the cross build's tests under qemu-user, all but those labelled forks"
 bash tools/test-arm.sh

@@ -2,30 +2,33 @@
 # The set-up scripts' promise that the machine's packages stay as they were: what
 # tools/samepackages.sh counts as a change, and how tools/packages.sh plans an install,
 # against stand-ins for dpkg-query, apt-get, apt-cache and apt-mark that play the plans
-# apt would make.
+# apt would make. One section a ctest test:
+#
+#   bash tests/scripts/PackagesTest.sh [SECTION...]
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 # The stand-ins and their scene: tests/scripts/standins.sh.
 . "$top/tests/scripts/standins.sh"
 
 # ---- what counts as a change
-cat > "$work/before" <<'EOF'
+section_changes() {
+    cat > "$work/before" <<'EOF'
 architecture i386
 package libc6:amd64 2.36-9+deb12u14
 package libxml2:amd64 2.9.14+dfsg-1.3~deb12u1
 EOF
-# name | lines the machine has now (replacing the before's) | the one line said, or nothing
-while IFS='|' read -r name now said; do
-    printf '%b' "$now" > "$work/now"
-    out=$(bash "$top/tools/samepackages.sh" compare "$work/before" "$work/now" 2>&1)
-    status=$?
-    if [ -z "$said" ]; then
-        check "$name" [ "$status" -eq 0 -a -z "$out" ]
-    else
-        check "$name" [ $status -ne 0 ]
-        check "$name: says what" grep -qxF "$said" <<<"$out"
-    fi
-done <<'EOF'
+    # name | lines the machine has now (replacing the before's) | the one line said, or nothing
+    while IFS='|' read -r name now said; do
+        printf '%b' "$now" > "$work/now"
+        out=$(bash "$top/tools/samepackages.sh" compare "$work/before" "$work/now" 2>&1)
+        status=$?
+        if [ -z "$said" ]; then
+            check "$name" [ "$status" -eq 0 -a -z "$out" ]
+        else
+            check "$name" [ $status -ne 0 ]
+            check "$name: says what" grep -qxF "$said" <<<"$out"
+        fi
+    done <<'EOF'
 nothing changed|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|
 a new native tool is no change|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\npackage qemu-user:amd64 1:7.2\n|
 a package dpkg left half-configured|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\nstate libxml2:amd64 half-configured\n|not fully installed: libxml2:amd64 (half-configured)
@@ -36,6 +39,7 @@ an architecture added|architecture armhf\narchitecture i386\npackage libc6:amd64
 an architecture taken away|package libc6:amd64 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|architecture taken away: i386
 an armhf package installed|architecture i386\npackage libc6:amd64 2.36-9+deb12u14\npackage libc6:armhf 2.36-9+deb12u14\npackage libxml2:amd64 2.9.14+dfsg-1.3~deb12u1\n|armhf package installed: libc6:armhf 2.36-9+deb12u14
 EOF
+}
 
 # ---- planning an install
 # Runs install_missing on the packages given, in the scene's folder; the status it gave.
@@ -49,89 +53,151 @@ plan_install() {
 # A -dev package at a security update of its library, which the machine has older: asked
 # for at the library's version, the plan changes nothing; the dependency pinned on the way
 # stays automatically installed.
-SCENE=$work/sibling
-mkdir -p "$SCENE"
-printf 'libxml2 2.9.14+dfsg-1.3~deb12u1\n' > "$SCENE/installed"
-printf 'libxml2-dev 2.9.14+dfsg-1.3~deb12u2\nlibxml2-dev 2.9.14+dfsg-1.3~deb12u1\n' \
-    > "$SCENE/offered"
-cat > "$SCENE/plan-0" <<'EOF'
+section_sibling() {
+    SCENE=$work/sibling
+    mkdir -p "$SCENE"
+    printf 'libxml2 2.9.14+dfsg-1.3~deb12u1\n' > "$SCENE/installed"
+    printf 'libxml2-dev 2.9.14+dfsg-1.3~deb12u2\nlibxml2-dev 2.9.14+dfsg-1.3~deb12u1\n' \
+        > "$SCENE/offered"
+    cat > "$SCENE/plan-0" <<'EOF'
 Inst libxml2 [2.9.14+dfsg-1.3~deb12u1] (2.9.14+dfsg-1.3~deb12u2 Debian-Security:12/oldstable-security [amd64])
 Inst libxml2-dev (2.9.14+dfsg-1.3~deb12u2 Debian-Security:12/oldstable-security [amd64])
 Inst libxml2-utils (2.9.14+dfsg-1.3~deb12u2 Debian-Security:12/oldstable-security [amd64])
 EOF
-printf 'Inst libxml2-dev (2.9.14+dfsg-1.3~deb12u1 Debian:12.11/oldstable [amd64])\n' \
-    > "$SCENE/plan-1"
-plan_install libxml2-dev
-check "the sibling's install succeeds" [ $? -eq 0 ]
-check "the sibling is asked for at the installed version" \
-    grep -qx 'apt-get install -y -qq --no-remove -o DPkg::Lock::Timeout=600 libxml2-dev=2.9.14+dfsg-1.3~deb12u1' \
-    "$SCENE/calls"
+    printf 'Inst libxml2-dev (2.9.14+dfsg-1.3~deb12u1 Debian:12.11/oldstable [amd64])\n' \
+        > "$SCENE/plan-1"
+    plan_install libxml2-dev
+    check "the sibling's install succeeds" [ $? -eq 0 ]
+    check "the sibling is asked for at the installed version" \
+        grep -q '^apt-get install -y -qq --no-remove -o DPkg::Lock::Timeout=600 .* libxml2-dev=2.9.14+dfsg-1.3~deb12u1$' \
+        "$SCENE/calls"
+}
 
 # A dependency pinned on the way, not one that was asked for, is marked automatic.
-SCENE=$work/dependency
-mkdir -p "$SCENE"
-printf 'libxml2 1.1\n' > "$SCENE/installed"
-printf 'libxml2-dev 1.2\nlibxml2-dev 1.1\n' > "$SCENE/offered"
-printf 'Inst libxml2 [1.1] (1.2 x [amd64])\nInst libxml2-dev (1.2 x [amd64])\nInst libsdl (2 x [amd64])\n' \
-    > "$SCENE/plan-0"
-printf 'Inst libxml2-dev (1.1 x [amd64])\nInst libsdl (2 x [amd64])\n' > "$SCENE/plan-1"
-plan_install libsdl
-check "a pinned dependency's install succeeds" [ $? -eq 0 ]
-check "a pinned dependency is marked automatic" grep -qx 'apt-mark auto libxml2-dev' \
-    "$SCENE/calls"
+section_dependency() {
+    SCENE=$work/dependency
+    mkdir -p "$SCENE"
+    printf 'libxml2 1.1\n' > "$SCENE/installed"
+    printf 'libxml2-dev 1.2\nlibxml2-dev 1.1\n' > "$SCENE/offered"
+    printf 'Inst libxml2 [1.1] (1.2 x [amd64])\nInst libxml2-dev (1.2 x [amd64])\nInst libsdl (2 x [amd64])\n' \
+        > "$SCENE/plan-0"
+    printf 'Inst libxml2-dev (1.1 x [amd64])\nInst libsdl (2 x [amd64])\n' > "$SCENE/plan-1"
+    plan_install libsdl
+    check "a pinned dependency's install succeeds" [ $? -eq 0 ]
+    check "a pinned dependency is marked automatic" grep -qx 'apt-mark auto libxml2-dev' \
+        "$SCENE/calls"
+}
 
 # The installed library's version is no longer offered: nothing is installed, and the
 # script says which package would change.
-SCENE=$work/gone
-mkdir -p "$SCENE"
-printf 'libglib2.0-0 2.74.6-2+deb12u8\n' > "$SCENE/installed"
-printf 'libglib2.0-dev 2.74.6-2+deb12u9\n' > "$SCENE/offered"
-cat > "$SCENE/plan-0" <<'EOF'
+section_gone() {
+    SCENE=$work/gone
+    mkdir -p "$SCENE"
+    printf 'libglib2.0-0 2.74.6-2+deb12u8\n' > "$SCENE/installed"
+    printf 'libglib2.0-dev 2.74.6-2+deb12u9\n' > "$SCENE/offered"
+    cat > "$SCENE/plan-0" <<'EOF'
 Inst libglib2.0-0 [2.74.6-2+deb12u8] (2.74.6-2+deb12u9 Debian:12.15/oldstable [amd64])
 Inst libglib2.0-dev (2.74.6-2+deb12u9 Debian:12.15/oldstable [amd64])
 EOF
-plan_install libglib2.0-dev
-check "an install that would upgrade fails" [ $? -ne 0 ]
-check "nothing is installed" bash -c "! grep -q '^apt-get install' '$SCENE/calls'"
-check "it names the upgrade" grep -q '^Inst libglib2.0-0 \[2.74.6-2+deb12u8\]' "$SCENE/said"
+    plan_install libglib2.0-dev
+    check "an install that would upgrade fails" [ $? -ne 0 ]
+    check "nothing is installed" bash -c "! grep -q '^apt-get install' '$SCENE/calls'"
+    check "it names the upgrade" grep -q '^Inst libglib2.0-0 \[2.74.6-2+deb12u8\]' "$SCENE/said"
+}
 
 # A plan that removes an installed package is refused too.
-SCENE=$work/removal
-mkdir -p "$SCENE"
-: > "$SCENE/installed"
-: > "$SCENE/offered"
-printf 'Remv mawk [1.3.4]\nInst original-awk (2012 x [amd64])\n' > "$SCENE/plan-0"
-plan_install original-awk
-check "an install that would remove fails" [ $? -ne 0 ]
-check "nothing is installed after a planned removal" \
-    bash -c "! grep -q '^apt-get install' '$SCENE/calls'"
+section_removal() {
+    SCENE=$work/removal
+    mkdir -p "$SCENE"
+    : > "$SCENE/installed"
+    : > "$SCENE/offered"
+    printf 'Remv mawk [1.3.4]\nInst original-awk (2012 x [amd64])\n' > "$SCENE/plan-0"
+    plan_install original-awk
+    check "an install that would remove fails" [ $? -ne 0 ]
+    check "nothing is installed after a planned removal" \
+        bash -c "! grep -q '^apt-get install' '$SCENE/calls'"
+}
 
 # dpkg stops half-way through the install: the step fails, naming what it left, whether
 # apt reports the failure or not. A package half-configured before it is not blamed on it.
-for apt_status in 100 0; do
-    SCENE=$work/halfway-$apt_status
+section_halfway() {
+    for apt_status in 100 0; do
+        SCENE=$work/halfway-$apt_status
+        mkdir -p "$SCENE"
+        printf 'libc6 2.36\nold-broken 1 half-configured\n' > "$SCENE/installed"
+        : > "$SCENE/offered"
+        printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "$SCENE/plan-0"
+        printf 'libc6 2.36\nold-broken 1 half-configured\nqemu-user 1:7.2 half-configured\n' \
+            > "$SCENE/after-install"
+        echo $apt_status > "$SCENE/install-status"
+        plan_install qemu-user
+        check "an install dpkg left half-way fails (apt's status $apt_status)" [ $? -ne 0 ]
+        check "it names the package left half-way (apt's status $apt_status)" \
+            grep -qxF 'not fully installed: qemu-user:amd64 (half-configured)' "$SCENE/said"
+        check "a package half-way before is not blamed (apt's status $apt_status)" \
+            bash -c "! grep -q old-broken '$SCENE/said'"
+    done
+}
+
+# Another program upgrades a package while the install waits for dpkg's lock (apt's daily
+# timers): that is not the install's doing, which is compared from the moment it holds the
+# lock. What dpkg does to a package once the install holds it still is (above).
+section_meanwhile() {
+    SCENE=$work/meanwhile
     mkdir -p "$SCENE"
-    printf 'libc6 2.36\nold-broken 1 half-configured\n' > "$SCENE/installed"
+    printf 'libc6 2.36-9+deb12u7\n' > "$SCENE/installed"
     : > "$SCENE/offered"
     printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "$SCENE/plan-0"
-    printf 'libc6 2.36\nold-broken 1 half-configured\nqemu-user 1:7.2 half-configured\n' \
-        > "$SCENE/after-install"
-    echo $apt_status > "$SCENE/install-status"
+    printf '#!/usr/bin/env bash\nsed -i "s/^libc6 .*/libc6 2.36-9+deb12u8/" "$SCENE/installed"\n' \
+        > "$SCENE/while-waiting"
+    chmod +x "$SCENE/while-waiting"
     plan_install qemu-user
-    check "an install dpkg left half-way fails (apt's status $apt_status)" [ $? -ne 0 ]
-    check "it names the package left half-way (apt's status $apt_status)" \
-        grep -qxF 'not fully installed: qemu-user:amd64 (half-configured)' "$SCENE/said"
-    check "a package half-way before is not blamed (apt's status $apt_status)" \
-        bash -c "! grep -q old-broken '$SCENE/said'"
-done
+    check "a package upgraded while the install waits for its turn is not blamed on it" [ $? -eq 0 ]
+    check "and is said nothing of" bash -c "! grep -q libc6 '$SCENE/said'"
+}
+
+# Another apt holds the package lists' lock (the daily timers fetch them too): the refresh
+# waits its turn, saying so once, and goes on when that apt has finished; past the wait, it
+# fails with what apt said.
+section_lists_locked() {
+    SCENE=$work/lists
+    mkdir -p "$SCENE"
+    : > "$SCENE/installed"
+    : > "$SCENE/offered"
+    printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "$SCENE/plan-0"
+    touch "$SCENE/lists-locked"
+    plan_install qemu-user &
+    installing=$!
+    says_it_waits() {
+        grep -q '^test: another apt holds a lock that apt-get update needs (/var/lib/apt/lists/lock, process 4242 (apt-get)); waiting for it to finish, up to 600 s$' \
+            "$SCENE/said"
+    }
+    check "a refresh of the lists that another apt holds says it waits" wait_for says_it_waits
+    rm -f "$SCENE/lists-locked"
+    wait $installing
+    check "it goes on when the other apt has finished" [ $? -eq 0 ]
+    check "it said it waits once" [ "$(grep -c 'waiting for it to finish' "$SCENE/said")" -eq 1 ]
+    check "it says it goes on" grep -q '^test: the other apt has finished; going on$' "$SCENE/said"
+    check "then it installs" grep -q '^apt-get install -y .* qemu-user$' "$SCENE/calls"
+    touch "$SCENE/lists-locked"
+    : > "$SCENE/calls"
+    : > "$SCENE/installed"
+    QUENDREL_APT_WAIT_SECONDS=1 plan_install qemu-user
+    check "a lock held past the wait fails the refresh" [ $? -ne 0 ]
+    check "with what apt said" grep -q '^E: Unable to lock directory /var/lib/apt/lists/$' \
+        "$SCENE/said"
+    check "installing nothing" bash -c "! grep -q '^apt-get install -y' '$SCENE/calls'"
+}
 
 # Nothing missing: apt is not asked at all.
-SCENE=$work/none
-mkdir -p "$SCENE"
-printf 'cmake 3.25\n' > "$SCENE/installed"
-: > "$SCENE/offered"
-plan_install cmake
-check "nothing missing succeeds" [ $? -eq 0 ]
-check "nothing missing asks apt nothing" [ ! -e "$SCENE/calls" ]
+section_nothing_missing() {
+    SCENE=$work/none
+    mkdir -p "$SCENE"
+    printf 'cmake 3.25\n' > "$SCENE/installed"
+    : > "$SCENE/offered"
+    plan_install cmake
+    check "nothing missing succeeds" [ $? -eq 0 ]
+    check "nothing missing asks apt nothing" [ ! -e "$SCENE/calls" ]
+}
 
-checks_end
+run_sections "$@"

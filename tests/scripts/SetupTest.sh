@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# tools/setup.sh in checkouts of its own, against stand-ins for the machine's package tools
-# and CMake (tests/scripts/standins.sh): SDL's headers unpacked into build-sdl/ serve
-# wherever the checkout is moved or copied, a build folder configured elsewhere or against
-# other headers is configured afresh, a -dev package the lists no longer offer at the
-# library's version is taken from the same release, an interrupted set-up leaves nothing
-# half-made, and a second set-up in one checkout waits for the first.
+# tools/setup.sh, tools/play.sh and fuzz/run.sh in checkouts of their own, against stand-ins
+# for the machine's package tools and CMake (tests/scripts/standins.sh): SDL's headers
+# unpacked into build-sdl/ serve wherever the checkout is moved or copied, a build folder
+# configured elsewhere or against other headers is configured afresh (the fuzz build's
+# too), a -dev package the lists no longer offer at the library's version is taken from the
+# same release, an interrupted set-up leaves nothing half-made, a second set-up in one
+# checkout waits for the first, and for the fuzz targets' build but not their run, and a
+# set-up for play keeps what a test run configured. One section a ctest test:
+#
+#   bash tests/scripts/SetupTest.sh [SECTION...]
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tests/scripts/standins.sh"
@@ -57,112 +61,250 @@ configures_afresh() {
 }
 
 # ---- a checkout moved after its set-up
-new_scene "$work/scene" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
-fake_checkout "$top" "$work/first/quendrel"
-setup "$work/first/quendrel" "$work/said"
-check "the set-up passes" [ $? -eq 0 ]
-check "build-sdl/ is made" [ -f "$work/first/quendrel/build-sdl/include/SDL/sdl.h" ]
-mkdir -p "$work/moved"
-mv "$work/first/quendrel" "$work/moved/quendrel"
-setup "$work/moved/quendrel" "$work/said"
-check "the set-up passes in the moved checkout" [ $? -eq 0 ]
-check "the moved checkout's build/ is configured afresh" configures_afresh "$work/moved/quendrel"
-check "the moved build-sdl/ gives its own headers" \
-    [ "$(sdl_headers "$work/moved/quendrel")" = "$work/moved/quendrel/build-sdl/include" ]
+section_moved() {
+    new_scene "$work/moved-scene" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/first/quendrel"
+    setup "$work/first/quendrel" "$work/said"
+    check "the set-up passes" [ $? -eq 0 ]
+    check "build-sdl/ is made" [ -f "$work/first/quendrel/build-sdl/include/SDL/sdl.h" ]
+    mkdir -p "$work/moved"
+    mv "$work/first/quendrel" "$work/moved/quendrel"
+    setup "$work/moved/quendrel" "$work/said"
+    check "the set-up passes in the moved checkout" [ $? -eq 0 ]
+    check "the moved checkout's build/ is configured afresh" \
+        configures_afresh "$work/moved/quendrel"
+    check "the moved build-sdl/ gives its own headers" \
+        [ "$(sdl_headers "$work/moved/quendrel")" = "$work/moved/quendrel/build-sdl/include" ]
+}
 
 # ---- another checkout's build-sdl/, and that checkout gone
-fake_checkout "$top" "$work/second"
-cp -a "$work/moved/quendrel/build-sdl" "$work/second/"
-: > "$SCENE/calls"
-setup "$work/second" "$work/said"
-check "a set-up given another checkout's build-sdl/ passes" [ $? -eq 0 ]
-check "it uses that build-sdl/ as it is" bash -c "! grep -q 'apt-get download' '$SCENE/calls'"
-rm -rf "$work/moved"
-check "the copy gives its own headers once the other checkout is gone" \
-    [ "$(sdl_headers "$work/second")" = "$work/second/build-sdl/include" ]
-setup "$work/second" "$work/said"
-check "the set-up passes again after the other checkout is gone" [ $? -eq 0 ]
+section_copied() {
+    new_scene "$work/copied-scene" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/first"
+    setup "$work/first" "$work/said"
+    fake_checkout "$top" "$work/second"
+    cp -a "$work/first/build-sdl" "$work/second/"
+    : > "$SCENE/calls"
+    setup "$work/second" "$work/said"
+    check "a set-up given another checkout's build-sdl/ passes" [ $? -eq 0 ]
+    check "it uses that build-sdl/ as it is" bash -c "! grep -q 'apt-get download' '$SCENE/calls'"
+    rm -rf "$work/first"
+    check "the copy gives its own headers once the other checkout is gone" \
+        [ "$(sdl_headers "$work/second")" = "$work/second/build-sdl/include" ]
+    setup "$work/second" "$work/said"
+    check "the set-up passes again after the other checkout is gone" [ $? -eq 0 ]
+}
 
 # ---- SDL's -dev packages installed after build-sdl/ was used
-printf '%s\n' "libsdl1.2-dev 1.2.15+dfsg2-8" "libsdl-image1.2-dev 1.2.12-13+b2" \
-    "libsdl-mixer1.2-dev 1.2.12-17+b3" >> "$SCENE/installed"
-setup "$work/second" "$work/said"
-check "with the -dev packages installed the set-up passes" [ $? -eq 0 ]
-check "build-sdl/ is removed" [ ! -e "$work/second/build-sdl" ]
-check "build/ is configured afresh, without build-sdl/" \
-    [ -z "$(sed -n 's/^SDL_INCLUDEDIR:INTERNAL=//p' "$work/second/build/CMakeCache.txt")" ]
+section_installed_later() {
+    new_scene "$work/later-scene" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/later"
+    setup "$work/later" "$work/said"
+    printf '%s\n' "libsdl1.2-dev 1.2.15+dfsg2-8" "libsdl-image1.2-dev 1.2.12-13+b2" \
+        "libsdl-mixer1.2-dev 1.2.12-17+b3" >> "$SCENE/installed"
+    setup "$work/later" "$work/said"
+    check "with the -dev packages installed the set-up passes" [ $? -eq 0 ]
+    check "build-sdl/ is removed" [ ! -e "$work/later/build-sdl" ]
+    check "build/ is configured afresh, without build-sdl/" \
+        [ -z "$(sed -n 's/^SDL_INCLUDEDIR:INTERNAL=//p' "$work/later/build/CMakeCache.txt")" ]
+}
 
 # ---- the lists no longer offer the -dev package at the library's version
-new_scene "$work/revision" 1.2.15+dfsg2-7 1.2.12-13+b2 1.2.12-17+b3
-printf '%s\n' "libsdl1.2-dev 1.3.0-1" "libsdl1.2-dev 1.2.15+dfsg2-8" \
-    "libsdl-image1.2-dev 1.2.12-13+b2" "libsdl-mixer1.2-dev 1.2.12-17+b3" > "$SCENE/offered"
-mv "$SCENE/debs/libsdl1.2-dev_1.2.15+dfsg2-7" "$SCENE/debs/libsdl1.2-dev_1.2.15+dfsg2-8"
-dev_tree "$SCENE/debs/libsdl1.2-dev_1.3.0-1" sdl SDL libc.so.6
-fake_checkout "$top" "$work/third"
-setup "$work/third" "$work/said"
-check "the -dev package of the same release serves" [ $? -eq 0 ]
-check "it is the one of the same release" \
-    grep -qx 'libsdl1.2-dev=1.2.15+dfsg2-8' "$work/third/build-sdl/unpacked"
-check "the set-up says which it took" \
-    grep -q 'libsdl1.2-dev 1.2.15+dfsg2-7 is not offered; its headers come from 1.2.15+dfsg2-8' \
-    "$work/said"
+section_release() {
+    new_scene "$work/revision" 1.2.15+dfsg2-7 1.2.12-13+b2 1.2.12-17+b3
+    printf '%s\n' "libsdl1.2-dev 1.3.0-1" "libsdl1.2-dev 1.2.15+dfsg2-8" \
+        "libsdl-image1.2-dev 1.2.12-13+b2" "libsdl-mixer1.2-dev 1.2.12-17+b3" > "$SCENE/offered"
+    mv "$SCENE/debs/libsdl1.2-dev_1.2.15+dfsg2-7" "$SCENE/debs/libsdl1.2-dev_1.2.15+dfsg2-8"
+    dev_tree "$SCENE/debs/libsdl1.2-dev_1.3.0-1" sdl SDL libc.so.6
+    fake_checkout "$top" "$work/third"
+    setup "$work/third" "$work/said"
+    check "the -dev package of the same release serves" [ $? -eq 0 ]
+    check "it is the one of the same release" \
+        grep -qx 'libsdl1.2-dev=1.2.15+dfsg2-8' "$work/third/build-sdl/unpacked"
+    check "the set-up says which it took" \
+        grep -q 'libsdl1.2-dev 1.2.15+dfsg2-7 is not offered; its headers come from 1.2.15+dfsg2-8' \
+        "$work/said"
 
-# None of the release leads to the libraries installed here: after fetching the lists once
-# more, the set-up stops with a line that says what to do, leaving nothing made.
-rm -rf "$SCENE/debs/libsdl1.2-dev_1.2.15+dfsg2-8"
-dev_tree "$SCENE/debs/libsdl1.2-dev_1.2.15+dfsg2-8" sdl SDL libSDL-1.2.so.0.99.9
-fake_checkout "$top" "$work/fourth"
-: > "$SCENE/calls"
-setup "$work/fourth" "$work/said"
-check "with no -dev package that fits the set-up fails" [ $? -ne 0 ]
-check "it says what to do" grep -q 'no libsdl1.2-dev of the release of the installed libsdl1.2debian 1.2.15+dfsg2-7 is offered.*Install libsdl1.2-dev yourself' "$work/said"
-check "it fetched the lists once more first" grep -qx 'apt-get update -qq' "$SCENE/calls"
-check "it leaves nothing made" bash -c "! ls -d '$work/fourth'/build-sdl* 2>/dev/null"
+    # None of the release leads to the libraries installed here: after fetching the lists
+    # once more, the set-up stops with a line that says what to do, leaving nothing made.
+    rm -rf "$SCENE/debs/libsdl1.2-dev_1.2.15+dfsg2-8"
+    dev_tree "$SCENE/debs/libsdl1.2-dev_1.2.15+dfsg2-8" sdl SDL libSDL-1.2.so.0.99.9
+    fake_checkout "$top" "$work/fourth"
+    : > "$SCENE/calls"
+    setup "$work/fourth" "$work/said"
+    check "with no -dev package that fits the set-up fails" [ $? -ne 0 ]
+    check "it says what to do" grep -q 'no libsdl1.2-dev of the release of the installed libsdl1.2debian 1.2.15+dfsg2-7 is offered.*Install libsdl1.2-dev yourself' "$work/said"
+    check "it fetched the lists once more first" grep -qx 'apt-get update -qq' "$SCENE/calls"
+    check "it leaves nothing made" bash -c "! ls -d '$work/fourth'/build-sdl* 2>/dev/null"
+}
 
-# ---- an interrupted set-up
-new_scene "$work/interrupted" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
-fake_checkout "$top" "$work/fifth"
-mkdir -p "$work/fifth/build-sdl.Ab12Cd/include"
-touch "$SCENE/gate-dpkg-deb"
-script_started "$work/said" "$work/fifth" tools/setup.sh --game
-running=$started
-wait_for compgen -G "$SCENE/at-dpkg-deb.*" >/dev/null
-check "what an interrupted set-up left is removed" [ ! -e "$work/fifth/build-sdl.Ab12Cd" ]
-kill -TERM $running
-rm -f "$SCENE/gate-dpkg-deb"
-wait $running
-check "a set-up told to end ends with TERM's status" [ $? -eq 143 ]
-check "a set-up told to end leaves nothing half-made" \
-    bash -c "! ls -d '$work/fifth'/build-sdl* 2>/dev/null"
+# ---- an interrupted set-up: what one left is removed; one told to end, by TERM while it
+# unpacks SDL's headers or by INT (as from the terminal) while it builds, waits for the step
+# in hand, then ends with the signal's status, cleaning up on its way out (a shell that does
+# not trap INT goes on with the script after a step that took no notice of it)
+section_interrupted() {
+    new_scene "$work/interrupted" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/left"
+    mkdir -p "$work/left/build-sdl.Ab12Cd/include"
+    setup "$work/left" "$work/said"
+    check "what an interrupted set-up left is removed" [ ! -e "$work/left/build-sdl.Ab12Cd" ]
+    fake_checkout "$top" "$work/termed"
+    told_to_end TERM 143 dpkg-deb "$work/termed/build-sdl*" "$work/termed" \
+        tools/setup.sh --game
+    fake_checkout "$top" "$work/interrupted"
+    told_to_end INT 130 cmake-build "$work/interrupted/build-sdl.*" "$work/interrupted" \
+        tools/setup.sh --game
+}
 
 # ---- two set-ups at once in one checkout
-setup "$work/fifth" "$work/said"
-: > "$SCENE/calls"
-two_runs_at_once "$work" build "$work/fifth" tools/setup.sh --game
-check "the second built after the first" [ "$(grep -c '^cmake build' "$SCENE/calls")" -eq 2 ]
+section_twice() {
+    new_scene "$work/twice" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/fifth"
+    setup "$work/fifth" "$work/said"
+    : > "$SCENE/calls"
+    two_runs_at_once "$work" build "$work/fifth" tools/setup.sh --game
+    check "the second built after the first" [ "$(grep -c '^cmake build' "$SCENE/calls")" -eq 2 ]
+}
 
 # ---- two games side by side: tools/play.sh waits for another set-up, never for a game
-cat > "$SCENE/on-build" <<'GAME'
+section_games() {
+    new_scene "$work/games" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/sixth"
+    cat > "$SCENE/on-build" <<'GAME'
 #!/usr/bin/env bash
 printf '#!/usr/bin/env bash\ntouch "$SCENE/at-game.$$"\nwhile [ -e "$SCENE/gate-game" ]; do sleep 0.05; done\n' \
     > build/quendrel
 chmod +x build/quendrel
 GAME
-chmod +x "$SCENE/on-build"
-touch "$SCENE/gate-game"
-for game in 1 2; do
-    script_started "$work/game$game.said" "$work/fifth" tools/play.sh
-    eval "game$game=\$started"
-    wait_for compgen -G "$SCENE/at-game.*" >/dev/null
-done
-both() {
-    [ "$(compgen -G "$SCENE/at-game.*" | wc -l)" -eq 2 ]
+    chmod +x "$SCENE/on-build"
+    touch "$SCENE/gate-game"
+    local game game1 game2
+    for game in 1 2; do
+        script_started "$work/game$game.said" "$work/sixth" tools/play.sh
+        eval "game$game=\$started"
+        wait_for compgen -G "$SCENE/at-game.*" >/dev/null
+    done
+    both() {
+        [ "$(compgen -G "$SCENE/at-game.*" | wc -l)" -eq 2 ]
+    }
+    check "two games run side by side" wait_for both
+    rm -f "$SCENE/gate-game"
+    wait $game1
+    check "the first game ends as it will" [ $? -eq 0 ]
+    wait $game2
+    check "the second game ends as it will" [ $? -eq 0 ]
 }
-check "two games run side by side" wait_for both
-rm -f "$SCENE/gate-game"
-wait $game1
-check "the first game ends as it will" [ $? -eq 0 ]
-wait $game2
-check "the second game ends as it will" [ $? -eq 0 ]
 
-checks_end
+# The value of the cache entry NAME in the build folder.
+cached() {
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+# ---- a set-up for play and a test run share build/: neither changes what the other
+# configured, so neither compiles again what the other built
+section_game_build() {
+    new_scene "$work/game-build" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/tested"
+    run_script "$work/said" "$work/tested" tools/setup.sh
+    check "a test run's set-up passes" [ $? -eq 0 ]
+    : > "$SCENE/calls"
+    setup "$work/tested" "$work/said"
+    check "a set-up for play after it passes" [ $? -eq 0 ]
+    check "it configures build/ with no option of its own" \
+        grep -qx 'cmake configure build ' "$SCENE/calls"
+    check "build/ keeps the test run's warnings as errors" \
+        [ "$(cached "$work/tested/build" QUENDREL_WERROR)" = ON ]
+    check "build/ keeps the tests" [ "$(cached "$work/tested/build" QUENDREL_TESTS)" = ON ]
+
+    fake_checkout "$top" "$work/played"
+    setup "$work/played" "$work/said"
+    check "a set-up for play in a new checkout passes" [ $? -eq 0 ]
+    check "it leaves the tests out" [ "$(cached "$work/played/build" QUENDREL_TESTS)" = OFF ]
+    check "it takes warnings as errors, as a test run does" \
+        [ "$(cached "$work/played/build" QUENDREL_WERROR)" = ON ]
+    run_script "$work/said" "$work/played" tools/setup.sh
+    check "a test run's set-up after it passes" [ $? -eq 0 ]
+    check "the warnings stay errors" [ "$(cached "$work/played/build" QUENDREL_WERROR)" = ON ]
+}
+
+# ---- a compiler that warns where ours does not still builds the game for play
+section_game_build_warns() {
+    new_scene "$work/game-warns" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    touch "$SCENE/compiler-warns"
+    fake_checkout "$top" "$work/warned"
+    : > "$SCENE/calls"
+    setup "$work/warned" "$work/said"
+    check "a compiler that warns still builds the game" [ $? -eq 0 ]
+    check "the set-up says why it builds again" \
+        grep -q "the game's build stopped at a warning of this compiler" "$work/said"
+    check "it built again with warnings allowed" \
+        [ "$(grep -c '^cmake build' "$SCENE/calls")" -eq 2 -a \
+          "$(cached "$work/warned/build" QUENDREL_WERROR)" = OFF ]
+    rm -f "$SCENE/compiler-warns"
+}
+
+# A scene whose builds of build-fuzz/ make fuzz targets that pass, each waiting first while
+# $SCENE/gate-fuzz exists (having made at-fuzz.PID).
+fuzz_scene() {
+    new_scene "$1" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    cat > "$SCENE/on-build" <<'FUZZ'
+#!/usr/bin/env bash
+case $1 in
+*build-fuzz)
+    mkdir -p "$1/fuzz"
+    printf '#!/usr/bin/env bash\ntouch "$SCENE/at-fuzz.$$"\nwhile [ -e "$SCENE/gate-fuzz" ]; do sleep 0.05; done\n' \
+        > "$1/fuzz/options"
+    chmod +x "$1/fuzz/options" ;;
+esac
+FUZZ
+    chmod +x "$SCENE/on-build"
+}
+
+# ---- the fuzz build in a moved checkout
+section_fuzz_moved() {
+    fuzz_scene "$work/fuzz-moved"
+    fake_checkout "$top" "$work/fuzzed/quendrel"
+    setup "$work/fuzzed/quendrel" "$work/said"
+    run_script "$work/said" "$work/fuzzed/quendrel" fuzz/run.sh --replay-only options
+    check "the fuzz targets replay" [ $? -eq 0 ]
+    mkdir -p "$work/moved"
+    mv "$work/fuzzed/quendrel" "$work/moved/quendrel"
+    run_script "$work/said" "$work/moved/quendrel" fuzz/run.sh --replay-only options
+    check "they replay in the moved checkout" [ $? -eq 0 ]
+    check "its build-fuzz/ is configured afresh" \
+        grep -q 'build-fuzz/ was configured elsewhere or against other SDL headers' "$work/said"
+    check "against its own place" \
+        [ "$(cached "$work/moved/quendrel/build-fuzz" CMAKE_CACHEFILE_DIR)" = \
+          "$work/moved/quendrel/build-fuzz" ]
+}
+
+# ---- a set-up waits for the fuzz targets' build, which reads build-sdl/, and not for their
+# run
+section_fuzz_turn() {
+    fuzz_scene "$work/fuzz-turn"
+    fake_checkout "$top" "$work/fuzzing"
+    setup "$work/fuzzing" "$work/said"
+    rm -f "$SCENE"/at-cmake-build.* "$SCENE"/at-fuzz.*
+    touch "$SCENE/gate-cmake-build" "$SCENE/gate-fuzz"
+    script_started "$work/fuzz.said" "$work/fuzzing" fuzz/run.sh --replay-only options
+    local fuzzing=$started
+    wait_for compgen -G "$SCENE/at-cmake-build.*" >/dev/null
+    script_started "$work/setup.said" "$work/fuzzing" tools/setup.sh --game
+    local setting_up=$started
+    waits() {
+        pgrep -P "$setting_up" -x flock >/dev/null
+    }
+    check "a set-up waits while the fuzz targets are built" wait_for waits
+    check "it says for what" grep -q 'another build is running in this checkout (fuzz/run.sh' \
+        "$work/setup.said"
+    rm -f "$SCENE/gate-cmake-build"
+    check "it goes on while they run" wait_for has_ended $setting_up
+    check "they are still running" bash -c "! grep -q '^[0-9]* (.*) Z' /proc/$fuzzing/stat"
+    rm -f "$SCENE/gate-fuzz"
+    wait $setting_up
+    check "the set-up passes" [ $? -eq 0 ]
+    wait $fuzzing
+    check "their run passes" [ $? -eq 0 ]
+}
+
+run_sections "$@"

@@ -1,5 +1,6 @@
 # Sourced by the scripts' tests: check NAME COMMAND... counts a check that passes, and says
-# the name of one that fails; the test ends with `checks_end`, the closing count.
+# the name of one that fails; the test ends with `checks_end`, the closing count, or with
+# `run_sections`.
 passed=0
 failed=0
 check() {
@@ -15,4 +16,22 @@ check() {
 checks_end() {
     echo "$passed passed, $failed failed"
     [ "$failed" -eq 0 ]
+}
+
+# run_sections [NAME...]: runs the test's sections named (every one when none is), each a
+# function section_NAME of its own that sets up what it checks, then the closing count.
+# CMakeLists.txt makes each section a ctest test of its own, "scripts.TEST.NAME", so that
+# each stays short on a busy machine.
+run_sections() {
+    local names=("$@") name
+    [ ${#names[@]} -gt 0 ] || names=($(declare -F | sed -n 's/^declare -f section_//p'))
+    for name in "${names[@]}"; do
+        if ! declare -F "section_$name" >/dev/null; then
+            echo "no section $name in this test"
+            return 2
+        fi
+        echo "== $name"
+        "section_$name"
+    done
+    checks_end
 }

@@ -8,6 +8,11 @@
 #   plan-N             what apt-get -s install says when the request holds N pins
 #   after-install      the installed list an install leaves (else the names asked for are
 #                      added at version 1.0); install-status, its exit status
+#   while-waiting      a script run by an install before it has dpkg's lock (what another
+#                      program does meanwhile); the install then runs the DPkg::Pre-Invoke
+#                      commands it was given, installs, and runs its DPkg::Post-Invoke ones
+#   lists-locked       while it exists, apt-get update fails at once as it does while
+#                      another apt holds the lists' lock
 #   debs/NAME_VERSION/ the tree of a machine package that apt-get download gets
 #   arm-closure        "name version" lines: the armhf closure the private apt resolves
 #   armdebs/NAME/      the tree of each armhf package it downloads
@@ -16,10 +21,14 @@
 #   free-mb            what df says is free (default 99999)
 #   gate-NAME          while it exists, the stand-in NAME (cmake-build or dpkg-deb) waits
 #                      there, having made at-NAME.PID
-#   on-build           a script run at every cmake --build (something else on the machine)
+#   on-build           a script run at every cmake --build, given the build folder (what
+#                      the build makes, or something else on the machine meanwhile)
+#   compiler-warns     cmake --build fails at a warning made an error, in a build folder
+#                      configured with -DQUENDREL_WERROR=ON
 #
 # Every call is logged to $SCENE/calls, one line each. The stand-in cmake keeps a cache as
-# CMake does: it refuses one made for another folder, and one whose SDL headers are gone.
+# CMake does: it refuses one made for another folder, and one whose SDL headers are gone,
+# and keeps the -D options given, each until given again.
 #
 # Sourcing this also sources check.sh, makes the test's folder $work (removed at its end,
 # with whatever the test left running in the background) and puts the stand-ins in
@@ -137,7 +146,14 @@ if [ $private -eq 1 ]; then
     exit 0
 fi
 case "${words[0]}" in
-update) exit 0 ;;
+update)
+    if [ -e "$SCENE/lists-locked" ]; then
+        echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)"
+        echo "N: Be aware that removing the lock file is not a solution and may break your system."
+        echo "E: Unable to lock directory /var/lib/apt/lists/"
+        exit 100
+    fi
+    exit 0 ;;
 install)
     if [ $simulate -eq 1 ]; then
         pins=0
@@ -145,11 +161,24 @@ install)
         cat "$SCENE/plan-$pins" 2>/dev/null
         exit 0
     fi
+    hooks() {
+        local option=0 a
+        for a in "$@"; do
+            if [ $option -eq 1 ] && [[ $a == DPkg::$hook::=* ]]; then
+                sh -c "${a#*::=}" || exit 100
+            fi
+            option=0
+            [ "$a" != -o ] || option=1
+        done
+    }
+    [ ! -x "$SCENE/while-waiting" ] || "$SCENE/while-waiting"
+    hook=Pre-Invoke hooks "$@"
     if [ -e "$SCENE/after-install" ]; then
         cp "$SCENE/after-install" "$SCENE/installed"
     else
         for a in "${words[@]:1}"; do echo "${a%%=*} 1.0" >> "$SCENE/installed"; done
     fi
+    hook=Post-Invoke hooks "$@"
     exit "$(cat "$SCENE/install-status" 2>/dev/null || echo 0)" ;;
 download)
     n=${words[1]%%=*} v=${words[1]#*=}
@@ -195,9 +224,25 @@ if [ $build -eq 1 ]; then
         touch "$SCENE/at-cmake-build.$$"
         while [ -e "$SCENE/gate-cmake-build" ]; do sleep 0.05; done
     fi
-    [ ! -x "$SCENE/on-build" ] || "$SCENE/on-build"
+    if [ -e "$SCENE/compiler-warns" ] &&
+       grep -qx 'QUENDREL_WERROR:UNINITIALIZED=ON' "$dir/CMakeCache.txt"; then
+        echo "main.cpp:3:9: error: unused variable 'x' [-Werror=unused-variable]"
+        exit 2
+    fi
+    [ ! -x "$SCENE/on-build" ] || "$SCENE/on-build" "$dir"
     exit 0
 fi
+# The -D options given, into the cache, each in place of the same one given before.
+keep_options() {
+    local a name
+    for a in "${args[@]}"; do
+        [[ $a == -D*=* ]] || continue
+        a=${a#-D}
+        name=${a%%=*}
+        sed -i "/^$name:/d" "$cache"
+        echo "$name:UNINITIALIZED=${a#*=}" >> "$cache"
+    done
+}
 echo "cmake configure $dir ${args[*]}" >> "$SCENE/calls"
 mkdir -p "$dir"
 here=$(cd "$dir" && pwd)
@@ -220,6 +265,7 @@ if [ -e "$cache" ]; then
             echo "CMake Warning: Manually-specified variables were not used by the" \
                  "project: CMAKE_TOOLCHAIN_FILE" >&2
     done
+    keep_options
     exit 0
 fi
 # Where SDL's headers are, as pkg-config finds them through build-sdl/ (CMakeLists.txt).
@@ -228,6 +274,11 @@ if [ -d build-sdl/lib/pkgconfig ]; then
     sdl=$(PKG_CONFIG_PATH=$PWD/build-sdl/lib/pkgconfig pkg-config --variable=includedir sdl)
 fi
 printf 'CMAKE_CACHEFILE_DIR:INTERNAL=%s\nSDL_INCLUDEDIR:INTERNAL=%s\n' "$here" "$sdl" > "$cache"
+keep_options
+EOF
+    cat > "$bin/clang++" <<'EOF'
+#!/usr/bin/env bash
+echo "clang++ $*" >> "$SCENE/calls"
 EOF
     cat > "$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
@@ -236,37 +287,105 @@ EOF
     chmod +x "$bin"/*
 }
 
-# A checkout of the scripts alone, to run them in: FOLDER gets this checkout's tools/ and
-# cmake/.
+# A checkout of the scripts alone, to run them in: FOLDER gets this checkout's tools/,
+# cmake/ and fuzz/run.sh.
 fake_checkout() {
     local top=$1 folder=$2
-    mkdir -p "$folder"
+    mkdir -p "$folder/fuzz"
     cp -a "$top/tools" "$top/cmake" "$folder/"
+    cp -a "$top/fuzz/run.sh" "$folder/fuzz/"
 }
 
-# Waits, up to two minutes, for the command to succeed: the sign that a run has got so far.
+# Waits for the command to succeed, the sign that a run has got so far, for up to
+# WAIT_SECONDS by the clock, however slowly the machine runs; past that it says what it
+# waited for and fails, well inside the test's own time limit. (WAIT_SECONDS=N shortens it,
+# to see a test fail soon that waits in vain.)
+WAIT_SECONDS=${WAIT_SECONDS:-120}
 wait_for() {
-    local tries=0
+    local until=$((SECONDS + WAIT_SECONDS))
     until "$@"; do
-        tries=$((tries + 1))
-        [ $tries -lt 2400 ] || return 1
+        if [ $SECONDS -ge $until ]; then
+            echo "gave up after $WAIT_SECONDS s waiting for: $*"
+            return 1
+        fi
         sleep 0.05
     done
 }
 
+# Whether the process, a child of this shell, has ended (it may wait to be reaped).
+has_ended() {
+    [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+}
+
+# Whether every process started by script_started with that tag has ended: each process a
+# run starts has the tag in its environment.
+tagged_ended() {
+    ! grep -lsxzF "QUENDREL_RUN_TAG=$1" /proc/[0-9]*/environ >/dev/null
+}
+
 # Runs a script of the checkout given with the stand-ins, in the current scene:
 # run_script FILE CHECKOUT SCRIPT [ARGUMENT...], its output into FILE. script_started does so
-# in the background, with the script's own process id in $started.
+# in the background, with the script's own process id in $started and the tag of all its
+# processes in $tag (tagged_ended); it starts as from a terminal, with INT not ignored
+# (a shell ignores it in what it starts in the background).
 run_script() {
     local said=$1 checkout=$2
     shift 2
     (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE exec bash "$@") > "$said" 2>&1
 }
+runs=0
 script_started() {
     local said=$1 checkout=$2
     shift 2
-    (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE exec bash "$@" > "$said" 2>&1) &
+    runs=$((runs + 1))
+    tag=$$.$runs
+    (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
+        exec env --default-signal=INT bash "$@" > "$said" 2>&1) &
     started=$!
+}
+
+# Whether the process, having the signal (its number), goes on waiting for what it started,
+# as a script that traps the signal does until its step in hand ends: the signal is taken
+# (or held back, pending while blocked), the process sleeps, and its children are those
+# given, so it has begun nothing of its own since (a clean-up, say). A script that does not
+# trap TERM cleans up at once instead and ends, and is never seen so.
+waits_on_after() {
+    local pid=$1 number=$2 children=$3 key value pending=0 blocked=0 state=""
+    while read -r key value _; do
+        case $key in
+        SigPnd: | ShdPnd:) pending=$((pending | 16#$value)) ;;
+        SigBlk:) blocked=$((16#$value)) ;;
+        State:) state=$value ;;
+        esac
+    done < "/proc/$pid/status" 2>/dev/null || return 1
+    [ $(( (pending & ~blocked) >> (number - 1) & 1 )) -eq 0 ] && [ "$state" = S ] &&
+        [ "$(pgrep -P "$pid" | sort)" = "$children" ]
+}
+
+# Starts the script, which waits at the gate its scene names (gate-dpkg-deb, say) having
+# left something half-made, and sends it the signal there: it takes the signal and goes on
+# waiting for that step, which is then let go; it ends with the signal's status, and once
+# all it started has ended nothing half-made is left (LEFT, a pattern of paths, matches
+# nothing). told_to_end SIGNAL STATUS GATE LEFT CHECKOUT SCRIPT [ARGUMENT...]
+told_to_end() {
+    local signal=$1 status=$2 gate=$3 left=$4 checkout=$5 running children
+    shift 5
+    rm -f "$SCENE"/at-"$gate".*
+    touch "$SCENE/gate-$gate"
+    script_started "$work/said" "$checkout" "$@"
+    running=$started
+    wait_for compgen -G "$SCENE/at-$gate.*" >/dev/null
+    children=$(pgrep -P "$running" | sort)
+    kill -"$signal" $running
+    check "$1 told to end by $signal waits for its step in hand" \
+        wait_for waits_on_after $running "$(kill -l "$signal")" "$children"
+    rm -f "$SCENE/gate-$gate"
+    wait $running
+    check "$1 told to end by $signal ends with its status" [ $? -eq "$status" ]
+    check "$1 told to end by $signal: nothing it started goes on" \
+        wait_for tagged_ended "$tag"
+    check "$1 told to end by $signal leaves nothing half-made" \
+        bash -c "! compgen -G '$left' >/dev/null"
 }
 
 # Two runs of a script at once in one checkout, the first held at its build: the second
@@ -283,16 +402,17 @@ two_runs_at_once() {
     wait_for compgen -G "$SCENE/at-cmake-build.*" >/dev/null
     script_started "$folder/second.said" "$checkout" "$@"
     second=$started
-    # The second's sign: it says it waits, or (had it not waited) it reaches the build too.
+    # The second's sign: it waits in flock for the first to let go, or (had it not waited)
+    # it reaches the build too.
     waits_or_builds() {
-        grep -q 'waiting for it to finish' "$folder/second.said" ||
+        pgrep -P "$second" -x flock >/dev/null ||
             [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -gt 1 ]
     }
     wait_for waits_or_builds
     check "$1: the second run says it waits for the first" \
         grep -q "^$1: another $what is running in this checkout ($1, process [0-9]*, since [0-9:]*); waiting for it to finish\$" \
         "$folder/second.said"
-    check "$1: only the first builds meanwhile" \
+    check "$1: the second builds nothing until the first lets go" \
         [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -eq 1 ]
     rm -f "$SCENE/gate-cmake-build"
     wait $first

@@ -1,0 +1,50 @@
+# Sourced by the scripts that configure a native build folder (tools/setup.sh for build/
+# and build-asan/, fuzz/run.sh for build-fuzz/): a folder configured at another path (the
+# checkout was moved) or against SDL headers that have changed or gone since keeps their old
+# paths in its cache, which CMake then refuses or builds against; it is configured afresh,
+# from nothing. Set PROG (the script's name, for what it says) before sourcing; the scripts
+# run from the checkout's top folder.
+
+# SDL 1.2's -dev packages, each with the library it is for: where they are not installed,
+# tools/setup.sh unpacks their headers into build-sdl/, and CMakeLists.txt looks there.
+SDL_DEV=(libsdl1.2-dev:libsdl1.2debian libsdl-image1.2-dev:libsdl-image1.2
+         libsdl-mixer1.2-dev:libsdl-mixer1.2)
+
+# The folder's path, absolute.
+folder_path() {
+    case $1 in
+    /*) echo "$1" ;;
+    *) echo "$PWD/$1" ;;
+    esac
+}
+
+# What a build folder is configured against: its own path and where SDL's headers come
+# from, build-sdl/ with the packages it holds or the -dev packages installed.
+configured_against() {
+    if [ -d build-sdl ]; then
+        echo "$(folder_path "$1") with build-sdl/ of $(tr '\n' ' ' < build-sdl/unpacked)"
+    else
+        echo "$(folder_path "$1") with $(dpkg-query -W -f='${Package}=${Version} ' \
+                                         "${SDL_DEV[@]%%:*}" 2>/dev/null)"
+    fi
+}
+
+# Removes the folder when it was configured against anything else, saying so.
+forget_if_stale() {
+    if [ -e "$1/CMakeCache.txt" ] &&
+       [ "$(cat "$1/configured-against" 2>/dev/null)" != "$(configured_against "$1")" ]; then
+        echo "$PROG: $1/ was configured elsewhere or against other SDL headers:" \
+             "configuring it afresh" >&2
+        rm -rf "$1"
+    fi
+}
+
+# configure DIR [CMAKE ARGUMENT...]: configures the folder (afresh when stale) and notes
+# what it was configured against.
+configure() {
+    local dir=$1
+    shift
+    forget_if_stale "$dir"
+    cmake -S . -B "$dir" "$@" >/dev/null
+    configured_against "$dir" > "$dir/configured-against"
+}
