@@ -75,8 +75,20 @@ TEST(FrameLoop, FramesAreAtLeast33MillisecondsApart)
     for (int i = 0; i < 5; i++) {
         lockFrameRate();
     }
-    const Uint32 elapsed = getTicks() - start;
-    EXPECT_GE(elapsed, 5u * 33u - 1u);
-    // A loaded machine may keep the busy wait from running; the bound above is generous.
-    EXPECT_LT(elapsed, 5u * 33u + 1000u);
+    EXPECT_GE(getTicks() - start, 5u * 33u - 1u);
+}
+
+// And no more: a frame's wait ends at the first reading of the clock 33 ms after the last
+// one ended, and the next is counted from a second reading. A fake clock that moves a
+// millisecond at each reading shows it to the millisecond, on a machine of any speed: five
+// frames take 5 x (33 + 1) ms of it.
+TEST(FrameLoop, AFrameEndsAtTheFirstReading33MillisecondsAfterTheLast)
+{
+    useFakeClock(100000, 1);
+    lockFrameRate();
+    const Uint32 start = getTicks();
+    for (int i = 0; i < 5; i++) {
+        lockFrameRate();
+    }
+    EXPECT_EQ(getTicks() - start, 5u * 34u);
 }
