@@ -15,28 +15,38 @@ say() { echo "$PROG: $*" >&2; }
 # lock it needs. QUENDREL_APT_WAIT_SECONDS shortens it, for the scripts' own tests.
 APT_WAIT_SECONDS=${QUENDREL_APT_WAIT_SECONDS:-600}
 
-# Runs the apt command (apt-get update, say) as root, its output on stderr; while another apt
-# holds a lock it needs, which apt-get refuses at once, it says so in one line and tries
-# again, up to APT_WAIT_SECONDS, then fails with what apt said.
+# Runs the apt command as root, what it said in APT_SAID (WHAT names it for what is said):
+# apt_in_turn WHAT COMMAND... While another apt (the machine's daily timers, say) holds a
+# lock the command needs, which apt-get refuses at once, it says so in one line and tries
+# again, up to APT_WAIT_SECONDS; then it fails.
 apt_in_turn() {
-    local said status until=$((SECONDS + APT_WAIT_SECONDS)) waited=0
+    local what=$1 status until=$((SECONDS + APT_WAIT_SECONDS)) waited=0
+    shift
     while :; do
         status=0
-        said=$($SUDO "$@" 2>&1) || status=$?
-        if [ $status -eq 0 ] || ! grep -q '^E: Could not get lock' <<<"$said" ||
+        APT_SAID=$($SUDO "$@" 2>&1) || status=$?
+        if [ $status -eq 0 ] || ! grep -q '^E: Could not get lock' <<<"$APT_SAID" ||
            [ $SECONDS -ge $until ]; then
             break
         fi
         if [ $waited -eq 0 ]; then
-            say "another apt holds a lock that $1 $2 needs" \
+            say "another apt holds a lock that $what needs" \
                 "($(sed -n 's/^E: Could not get lock \([^ ]*\)\. It is held by \(.*\)$/\1, \2/p' \
-                    <<<"$said" | head -n 1)); waiting for it to finish, up to $APT_WAIT_SECONDS s"
+                    <<<"$APT_SAID" | head -n 1)); waiting for it to finish, up to" \
+                "$APT_WAIT_SECONDS s"
             waited=1
         fi
         sleep 1
     done
-    [ -z "$said" ] || echo "$said" >&2
     [ $status -ne 0 ] || [ $waited -eq 0 ] || say "the other apt has finished; going on"
+    return $status
+}
+
+# The package lists fetched anew, in turn with another apt.
+refresh_lists() {
+    local status=0
+    apt_in_turn "apt-get update" apt-get update -qq || status=$?
+    [ -z "$APT_SAID" ] || echo "$APT_SAID" >&2
     return $status
 }
 
@@ -68,7 +78,7 @@ install_missing() {
         installed "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -gt 0 ] || return 0
-    apt_in_turn apt-get update -qq || return 1
+    refresh_lists || return 1
     local requests=("${missing[@]}") pinned=() plan changes round again name old new pkg ver i
     for round in 1 2 3 4 5 6 7 8; do
         if ! plan=$(apt-get -s install "${requests[@]}" 2>&1); then
@@ -99,8 +109,8 @@ install_missing() {
         return 1
     fi
     # The machine's own apt may be busy (its daily timers): the install waits its turn for
-    # dpkg's lock. The packages are recorded once it holds that lock, right before dpkg runs,
-    # and again right after, by the commands apt runs there (DPkg::Pre-Invoke and
+    # apt's and dpkg's locks. The packages are recorded once it holds them, right before dpkg
+    # runs, and again right after, by the commands apt runs there (DPkg::Pre-Invoke and
     # Post-Invoke), so that what something else on the machine changes meanwhile is not taken
     # for the install's. Should dpkg never run, the install changed nothing; should it stop
     # before the second record, the machine as it is now stands for after.
@@ -108,11 +118,11 @@ install_missing() {
     before=$(mktemp)
     after=$(mktemp)
     record="bash $(quoted "$PACKAGES_TOOLS/samepackages.sh") record"
-    said=$(DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-remove \
-           -o DPkg::Lock::Timeout=$APT_WAIT_SECONDS \
-           -o "DPkg::Pre-Invoke::=test -s $(quoted "$before") || $record $(quoted "$before")" \
-           -o "DPkg::Post-Invoke::=$record $(quoted "$after")" \
-           "${requests[@]}" 2>&1) || status=$?
+    apt_in_turn "apt-get install" env DEBIAN_FRONTEND=noninteractive \
+        apt-get install -y -qq --no-remove \
+        -o "DPkg::Pre-Invoke::=test -s $(quoted "$before") || $record $(quoted "$before")" \
+        -o "DPkg::Post-Invoke::=$record $(quoted "$after")" "${requests[@]}" || status=$?
+    said=$APT_SAID
     if [ $status -ne 0 ]; then
         say "apt-get install ${requests[*]} failed:"
         grep -E '^(E|W|dpkg):' <<<"$said" >&2 || echo "$said" >&2

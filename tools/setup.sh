@@ -130,7 +130,7 @@ unpack_sdl_dev() {
         took=$(unpack_one "$package" "$lib" "$version" "$made/root") || status=$?
         if [ $status -eq 2 ] && [ $lists_fetched -eq 0 ]; then
             # Lists older than the machine's libraries may not know the release yet.
-            apt_in_turn apt-get update -qq
+            refresh_lists
             lists_fetched=1
             status=0
             took=$(unpack_one "$package" "$lib" "$version" "$made/root") || status=$?

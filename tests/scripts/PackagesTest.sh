@@ -69,7 +69,7 @@ EOF
     plan_install libxml2-dev
     check "the sibling's install succeeds" [ $? -eq 0 ]
     check "the sibling is asked for at the installed version" \
-        grep -q '^apt-get install -y -qq --no-remove -o DPkg::Lock::Timeout=600 .* libxml2-dev=2.9.14+dfsg-1.3~deb12u1$' \
+        grep -q '^apt-get install -y -qq --no-remove .* libxml2-dev=2.9.14+dfsg-1.3~deb12u1$' \
         "$SCENE/calls"
 }
 
@@ -139,21 +139,32 @@ section_halfway() {
     done
 }
 
-# Another program upgrades a package while the install waits for dpkg's lock (apt's daily
-# timers): that is not the install's doing, which is compared from the moment it holds the
-# lock. What dpkg does to a package once the install holds it still is (above).
+# Another apt holds dpkg's lock (the daily timers installing updates): the install waits its
+# turn, saying so once, and what that apt upgrades meanwhile is not the install's doing, which
+# is compared from the moment it holds the lock. What dpkg does to a package once the install
+# holds it still is (above).
 section_meanwhile() {
     SCENE=$work/meanwhile
     mkdir -p "$SCENE"
     printf 'libc6 2.36-9+deb12u7\n' > "$SCENE/installed"
     : > "$SCENE/offered"
     printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "$SCENE/plan-0"
-    printf '#!/usr/bin/env bash\nsed -i "s/^libc6 .*/libc6 2.36-9+deb12u8/" "$SCENE/installed"\n' \
-        > "$SCENE/while-waiting"
-    chmod +x "$SCENE/while-waiting"
-    plan_install qemu-user
-    check "a package upgraded while the install waits for its turn is not blamed on it" [ $? -eq 0 ]
+    touch "$SCENE/dpkg-locked"
+    plan_install qemu-user &
+    local installing=$!
+    says_it_waits() {
+        grep -q '^test: another apt holds a lock that apt-get install needs (/var/lib/dpkg/lock-frontend, process 4343 (unattended-upgr)); waiting for it to finish, up to 600 s$' \
+            "$SCENE/said"
+    }
+    check "an install whose lock another apt holds says it waits" wait_for says_it_waits
+    sed -i "s/^libc6 .*/libc6 2.36-9+deb12u8/" "$SCENE/installed"
+    rm -f "$SCENE/dpkg-locked"
+    wait $installing
+    check "a package upgraded while the install waits for its turn is not blamed on it" \
+        [ $? -eq 0 ]
     check "and is said nothing of" bash -c "! grep -q libc6 '$SCENE/said'"
+    check "the install said it waits once" \
+        [ "$(grep -c 'waiting for it to finish' "$SCENE/said")" -eq 1 ]
 }
 
 # Another apt holds the package lists' lock (the daily timers fetch them too): the refresh

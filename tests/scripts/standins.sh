@@ -8,11 +8,11 @@
 #   plan-N             what apt-get -s install says when the request holds N pins
 #   after-install      the installed list an install leaves (else the names asked for are
 #                      added at version 1.0); install-status, its exit status
-#   while-waiting      a script run by an install before it has dpkg's lock (what another
-#                      program does meanwhile); the install then runs the DPkg::Pre-Invoke
-#                      commands it was given, installs, and runs its DPkg::Post-Invoke ones
+#                      An install runs the DPkg::Pre-Invoke commands it was given, installs
+#                      and runs its DPkg::Post-Invoke ones.
 #   lists-locked       while it exists, apt-get update fails at once as it does while
-#                      another apt holds the lists' lock
+#                      another apt holds the lists' lock; dpkg-locked, the same for an
+#                      install and dpkg's lock
 #   debs/NAME_VERSION/ the tree of a machine package that apt-get download gets
 #   arm-closure        "name version" lines: the armhf closure the private apt resolves
 #   armdebs/NAME/      the tree of each armhf package it downloads
@@ -171,7 +171,12 @@ install)
             [ "$a" != -o ] || option=1
         done
     }
-    [ ! -x "$SCENE/while-waiting" ] || "$SCENE/while-waiting"
+    if [ -e "$SCENE/dpkg-locked" ]; then
+        echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4343 (unattended-upgr)"
+        echo "N: Be aware that removing the lock file is not a solution and may break your system."
+        echo "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another process using it?"
+        exit 100
+    fi
     hook=Pre-Invoke hooks "$@"
     if [ -e "$SCENE/after-install" ]; then
         cp "$SCENE/after-install" "$SCENE/installed"
