@@ -22,10 +22,11 @@ mode="${1:-}"
 # the version of the SDL libraries installed here (CMakeLists.txt looks there).
 SDL_LIBS=(libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2)
 GAME_PACKAGES=(build-essential cmake pkg-config "${SDL_LIBS[@]}" libxml2-dev)
-# The tests, the benchmarks, the fuzz targets, the headless runs and the asset generator.
+# The tests, the benchmarks, the fuzz targets, the headless runs and the asset generator
+# (procps gives the scripts' tests pgrep, which a minimal system lacks).
 TEST_PACKAGES=(libxml2-utils libgtest-dev googletest libbenchmark-dev imagemagick xvfb
                xdotool vorbis-tools clang libclang-rt-14-dev valgrind python3-pil
-               fonts-dejavu-core)
+               fonts-dejavu-core procps)
 
 # build-asan/ is a test run's (tools/test.sh), build/ and build-sdl/ every set-up's.
 [ "$mode" != "--sanitize" ] || take_turn tests "test run"
