@@ -25,6 +25,10 @@ bash tools/setup.sh --sanitize
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 export ASAN_OPTIONS=abort_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# As many tests at once as there are processors, however busy the machine is. ctest's
+# --test-load starts no test while the load average is above its bound: on a machine that
+# other work keeps busy it started none in twenty minutes. Each test's limit holds with room
+# to spare under such load, and a wait in a test ends at the program's own sign.
 jobs=$(nproc)
 
 # data/levels is generated and committed; a hand edit there, or a change to the generator
