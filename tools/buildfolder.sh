@@ -33,7 +33,7 @@ configured_against() {
 forget_if_stale() {
     if [ -e "$1/CMakeCache.txt" ] &&
        [ "$(cat "$1/configured-against" 2>/dev/null)" != "$(configured_against "$1")" ]; then
-        echo "$PROG: $1/ was configured elsewhere or against other SDL headers:" \
+        echo "$PROG: ${1#"$PWD"/}/ was configured elsewhere or against other SDL headers:" \
              "configuring it afresh" >&2
         rm -rf "$1"
     fi
