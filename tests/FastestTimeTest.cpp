@@ -212,7 +212,7 @@ TEST_F(FastestTimeTest, ASaveWaitsForAHungCopyOnlySoLongAndKeepsItsResult)
     FolderLockHolder hung;
     ASSERT_TRUE(hung.holds());
     const long long step = 1000;
-    FakeLockClock clock(0, step);
+    const FakeLockClock clock(0, step);
     table->addHS("NEW", "g.gms", 2, 10);
     const long long waited = clock.now() - step;
     const long long wait = FolderLock::SAVE_WAIT_MILLISECONDS * 1000000LL;

@@ -299,7 +299,7 @@ section_fuzz_turn() {
         "$work/setup.said"
     rm -f "$SCENE/gate-cmake-build"
     check "it goes on while they run" wait_for has_ended $setting_up
-    check "they are still running" bash -c "! grep -q '^[0-9]* (.*) Z' /proc/$fuzzing/stat"
+    check "they are still running" still_running $fuzzing
     rm -f "$SCENE/gate-fuzz"
     wait $setting_up
     check "the set-up passes" [ $? -eq 0 ]

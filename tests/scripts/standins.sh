@@ -317,9 +317,12 @@ wait_for() {
     done
 }
 
-# Whether the process, a child of this shell, has ended (it may wait to be reaped).
+# Whether the process, a child of this shell, has ended (it may wait to be reaped), or not.
 has_ended() {
     [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
+}
+still_running() {
+    ! has_ended "$1"
 }
 
 # Whether every process started by script_started with that tag has ended: each process a
