@@ -152,7 +152,8 @@ section_interrupted() {
     told_to_end TERM 143 dpkg-deb "$work/termed/build-sdl*" "$work/termed" \
         tools/setup.sh --game
     fake_checkout "$top" "$work/interrupted"
-    told_to_end INT 130 cmake-build "$work/interrupted/build-sdl.*" "$work/interrupted" \
+    # The game's build goes through tee, which keeps what the build said.
+    told_to_end INT 130 "cmake-build tee" "$work/interrupted/build-sdl.*" "$work/interrupted" \
         tools/setup.sh --game
 }
 
@@ -172,22 +173,20 @@ section_games() {
     fake_checkout "$top" "$work/sixth"
     cat > "$SCENE/on-build" <<'GAME'
 #!/usr/bin/env bash
-printf '#!/usr/bin/env bash\ntouch "$SCENE/at-game.$$"\nwhile [ -e "$SCENE/gate-game" ]; do sleep 0.05; done\n' \
+printf '#!/usr/bin/env bash\ntouch "$SCENE/at-game.$QUENDREL_RUN_TAG"\nwhile [ -e "$SCENE/gate-game" ]; do sleep 0.05; done\n' \
     > build/quendrel
 chmod +x build/quendrel
 GAME
     chmod +x "$SCENE/on-build"
     touch "$SCENE/gate-game"
-    local game game1 game2
+    local game game1 game2 first_run
     for game in 1 2; do
         script_started "$work/game$game.said" "$work/sixth" tools/play.sh
         eval "game$game=\$started"
-        wait_for compgen -G "$SCENE/at-game.*" >/dev/null
+        [ $game -eq 2 ] || first_run=$run
+        check "game $game starts" wait_for test -e "$SCENE/at-game.$tag"
     done
-    both() {
-        [ "$(compgen -G "$SCENE/at-game.*" | wc -l)" -eq 2 ]
-    }
-    check "two games run side by side" wait_for both
+    check "two games run side by side" still_running $first_run
     rm -f "$SCENE/gate-game"
     wait $game1
     check "the first game ends as it will" [ $? -eq 0 ]
@@ -287,19 +286,17 @@ section_fuzz_turn() {
     rm -f "$SCENE"/at-cmake-build.* "$SCENE"/at-fuzz.*
     touch "$SCENE/gate-cmake-build" "$SCENE/gate-fuzz"
     script_started "$work/fuzz.said" "$work/fuzzing" fuzz/run.sh --replay-only options
-    local fuzzing=$started
-    wait_for compgen -G "$SCENE/at-cmake-build.*" >/dev/null
+    local fuzzing=$started fuzzing_run=$run
+    check "the fuzz targets' build begins" wait_for exists "$SCENE/at-cmake-build.*"
     script_started "$work/setup.said" "$work/fuzzing" tools/setup.sh --game
-    local setting_up=$started
-    waits() {
-        pgrep -P "$setting_up" -x flock >/dev/null
-    }
-    check "a set-up waits while the fuzz targets are built" wait_for waits
+    local setting_up=$started setting_up_run=$run
+    check "the set-up gets as far as it can" wait_for waits_or_builds "$tag"
+    check "a set-up waits while the fuzz targets are built" waits_in_flock "$tag"
     check "it says for what" grep -q 'another build is running in this checkout (fuzz/run.sh' \
         "$work/setup.said"
     rm -f "$SCENE/gate-cmake-build"
-    check "it goes on while they run" wait_for has_ended $setting_up
-    check "they are still running" still_running $fuzzing
+    check "it goes on while they run" wait_for has_ended $setting_up_run
+    check "they are still running" still_running $fuzzing_run
     rm -f "$SCENE/gate-fuzz"
     wait $setting_up
     check "the set-up passes" [ $? -eq 0 ]

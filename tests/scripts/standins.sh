@@ -21,6 +21,9 @@
 #   free-mb            what df says is free (default 99999)
 #   gate-NAME          while it exists, the stand-in NAME (cmake-build or dpkg-deb) waits
 #                      there, having made at-NAME.PID
+#   at-tee.PID         made by the stand-in tee as it starts
+#   waits-in-flock.TAG made by the stand-in flock as the run tagged TAG (script_started)
+#                      waits for a lock
 #   on-build           a script run at every cmake --build, given the build folder (what
 #                      the build makes, or something else on the machine meanwhile)
 #   compiler-warns     cmake --build fails at a warning made an error, in a build folder
@@ -281,6 +284,22 @@ fi
 printf 'CMAKE_CACHEFILE_DIR:INTERNAL=%s\nSDL_INCLUDEDIR:INTERNAL=%s\n' "$here" "$sdl" > "$cache"
 keep_options
 EOF
+    # flock as the machine has it, but for a sign: asked to wait for a lock (not just to try
+    # one, with -n or -w), it marks in the scene that the run with the caller's tag waits.
+    cat > "$bin/flock" <<'EOF'
+#!/usr/bin/env bash
+case "$1" in
+-n | --nonblock | -w | --timeout | -E | --conflict-exit-code) ;;
+*) touch "$SCENE/waits-in-flock.${QUENDREL_RUN_TAG:-untagged}" ;;
+esac
+exec /usr/bin/flock "$@"
+EOF
+    # tee as the machine has it, having marked that it runs (at-tee.PID).
+    cat > "$bin/tee" <<'EOF'
+#!/usr/bin/env bash
+touch "$SCENE/at-tee.$$"
+exec /usr/bin/tee "$@"
+EOF
     cat > "$bin/clang++" <<'EOF'
 #!/usr/bin/env bash
 echo "clang++ $*" >> "$SCENE/calls"
@@ -302,27 +321,31 @@ fake_checkout() {
 }
 
 # Waits for the command to succeed, the sign that a run has got so far, for up to
-# WAIT_SECONDS by the clock, however slowly the machine runs; past that it says what it
-# waited for and fails, well inside the test's own time limit. (WAIT_SECONDS=N shortens it,
-# to see a test fail soon that waits in vain.)
-WAIT_SECONDS=${WAIT_SECONDS:-120}
+# QUENDREL_TEST_WAIT_SECONDS (120 unless set) by the clock, however slowly the machine runs;
+# past that it says what it waited for and fails, well inside the test's own time limit. (A
+# shorter wait shows soon a test that waits in vain.) Called through check, so that a wait
+# that gives up fails under its own name.
+case ${QUENDREL_TEST_WAIT_SECONDS:-120} in
+'' | *[!0-9]*)
+    echo "QUENDREL_TEST_WAIT_SECONDS is not a number of seconds:" \
+         "'$QUENDREL_TEST_WAIT_SECONDS'" >&2
+    exit 2 ;;
+esac
+wait_seconds=${QUENDREL_TEST_WAIT_SECONDS:-120}
 wait_for() {
-    local until=$((SECONDS + WAIT_SECONDS))
+    local until=$((SECONDS + wait_seconds))
     until "$@"; do
         if [ $SECONDS -ge $until ]; then
-            echo "gave up after $WAIT_SECONDS s waiting for: $*"
+            echo "gave up after $wait_seconds s waiting for: $*"
             return 1
         fi
         sleep 0.05
     done
 }
 
-# Whether the process, a child of this shell, has ended (it may wait to be reaped), or not.
-has_ended() {
-    [ ! -e "/proc/$1" ] || grep -q '^[0-9]* (.*) Z' "/proc/$1/stat" 2>/dev/null
-}
-still_running() {
-    ! has_ended "$1"
+# Whether any path matches the pattern.
+exists() {
+    compgen -G "$1" >/dev/null
 }
 
 # Whether every process started by script_started with that tag has ended: each process a
@@ -332,24 +355,62 @@ tagged_ended() {
 }
 
 # Runs a script of the checkout given with the stand-ins, in the current scene:
-# run_script FILE CHECKOUT SCRIPT [ARGUMENT...], its output into FILE. script_started does so
-# in the background, with the script's own process id in $started and the tag of all its
-# processes in $tag (tagged_ended); it starts as from a terminal, with INT not ignored
-# (a shell ignores it in what it starts in the background).
+# run_script FILE CHECKOUT SCRIPT [ARGUMENT...], its output into FILE.
 run_script() {
     local said=$1 checkout=$2
     shift 2
     (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE exec bash "$@") > "$said" 2>&1
 }
+
+# script_started does the same in the background, as from a terminal, with INT not ignored
+# (a shell ignores it in what it starts in the background). It sets:
+#   started  the background job, a child of this shell: `wait $started` gives the script's
+#            status
+#   script   the script's own process id, to signal it while it runs
+#   run      the run's number: has_ended RUN tells whether the script has ended, by a marker
+#            written once its status is in
+#   tag      what every process of the run has in its environment, as QUENDREL_RUN_TAG
+#            (tagged_ended); the stand-ins name their markers by it
+# The tag is the test's own folder's name with the run's number, so no other test's run,
+# nor an earlier one of this test, can share it.
 runs=0
 script_started() {
     local said=$1 checkout=$2
     shift 2
     runs=$((runs + 1))
-    tag=$$.$runs
-    (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
-        exec env --default-signal=INT bash "$@" > "$said" 2>&1) &
+    run=$runs
+    tag=${work##*/}.$run
+    mkdir "$work/run.$run"
+    (cd "$checkout" || exit
+     PATH="$STANDINS:$PATH" SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
+         env --default-signal=INT bash -c 'echo $$ > "$0.new" && mv "$0.new" "$0" &&
+                                           exec bash "$@"' "$work/run.$run/pid" "$@" \
+         > "$said" 2>&1
+     status=$?
+     echo $status > "$work/run.$run/ended"
+     exit $status) &
     started=$!
+    check "run $run of $1 starts" wait_for test -s "$work/run.$run/pid"
+    script=$(cat "$work/run.$run/pid")
+}
+has_ended() {
+    [ -e "$work/run.$1/ended" ]
+}
+still_running() {
+    ! has_ended "$1"
+}
+
+# Whether the stand-in flock has been asked, in the run with that tag, to wait for a lock
+# (a try without waiting, flock -n or -w, is not that): the run has said what it waits for.
+waits_in_flock() {
+    [ -e "$SCENE/waits-in-flock.$1" ]
+}
+
+# The sign that the run tagged TAG, started while another holds the build at its gate, has
+# got as far as it can: it waits in flock for the other to let go or, had it not waited, it
+# has reached the build too.
+waits_or_builds() {
+    waits_in_flock "$1" || [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -gt 1 ]
 }
 
 # Whether the process, having the signal (its number), goes on waiting for what it started,
@@ -374,21 +435,28 @@ waits_on_after() {
 # left something half-made, and sends it the signal there: it takes the signal and goes on
 # waiting for that step, which is then let go; it ends with the signal's status, and once
 # all it started has ended nothing half-made is left (LEFT, a pattern of paths, matches
-# nothing). told_to_end SIGNAL STATUS GATE LEFT CHECKOUT SCRIPT [ARGUMENT...]
+# nothing). told_to_end SIGNAL STATUS "GATE [STARTED...]" LEFT CHECKOUT SCRIPT [ARGUMENT...]
+# STARTED names the stand-ins (tee, say) that the step in hand starts beside the gate's: the
+# signal is sent once each has marked that it runs, so that all the step's processes are
+# there to be counted.
 told_to_end() {
-    local signal=$1 status=$2 gate=$3 left=$4 checkout=$5 running children
+    local signal=$1 status=$2 gate=${3%% *} marks=$3 left=$4 checkout=$5 mark children
     shift 5
-    rm -f "$SCENE"/at-"$gate".*
+    for mark in $marks; do
+        rm -f "$SCENE"/at-"$mark".*
+    done
     touch "$SCENE/gate-$gate"
     script_started "$work/said" "$checkout" "$@"
-    running=$started
-    wait_for compgen -G "$SCENE/at-$gate.*" >/dev/null
-    children=$(pgrep -P "$running" | sort)
-    kill -"$signal" $running
+    for mark in $marks; do
+        check "$1 reaches $mark before it is told to end by $signal" \
+            wait_for exists "$SCENE/at-$mark.*"
+    done
+    children=$(pgrep -P "$script" | sort)
+    kill -"$signal" "$script"
     check "$1 told to end by $signal waits for its step in hand" \
-        wait_for waits_on_after $running "$(kill -l "$signal")" "$children"
+        wait_for waits_on_after "$script" "$(kill -l "$signal")" "$children"
     rm -f "$SCENE/gate-$gate"
-    wait $running
+    wait $started
     check "$1 told to end by $signal ends with its status" [ $? -eq "$status" ]
     check "$1 told to end by $signal: nothing it started goes on" \
         wait_for tagged_ended "$tag"
@@ -401,22 +469,17 @@ told_to_end() {
 # until the first is let go, and then both pass. Its output files: FOLDER/first.said and
 # FOLDER/second.said.
 two_runs_at_once() {
-    local folder=$1 what=$2 checkout=$3 first second
+    local folder=$1 what=$2 checkout=$3 first second second_tag
     shift 3
     rm -f "$SCENE"/at-cmake-build.*
     touch "$SCENE/gate-cmake-build"
     script_started "$folder/first.said" "$checkout" "$@"
     first=$started
-    wait_for compgen -G "$SCENE/at-cmake-build.*" >/dev/null
+    check "$1: the first run reaches its build" wait_for exists "$SCENE/at-cmake-build.*"
     script_started "$folder/second.said" "$checkout" "$@"
     second=$started
-    # The second's sign: it waits in flock for the first to let go, or (had it not waited)
-    # it reaches the build too.
-    waits_or_builds() {
-        pgrep -P "$second" -x flock >/dev/null ||
-            [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -gt 1 ]
-    }
-    wait_for waits_or_builds
+    second_tag=$tag
+    check "$1: the second run waits or builds" wait_for waits_or_builds "$second_tag"
     check "$1: the second run says it waits for the first" \
         grep -q "^$1: another $what is running in this checkout ($1, process [0-9]*, since [0-9:]*); waiting for it to finish\$" \
         "$folder/second.said"
@@ -431,6 +494,17 @@ two_runs_at_once() {
         "$folder/second.said"
 }
 
+# Ends what the test left running in the background: its jobs, and the scripts that
+# script_started started and that have not ended.
+end_runs() {
+    local pid
+    for pid in "$work"/run.*/pid; do
+        [ -e "$pid" ] && [ ! -e "${pid%/pid}/ended" ] || continue
+        kill "$(cat "$pid")" 2>/dev/null
+    done
+    kill $(jobs -p) 2>/dev/null
+}
+
 work=$(mktemp -d)
-trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+trap 'end_runs; rm -rf "$work"' EXIT
 standins_on "$work/bin"
