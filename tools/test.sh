@@ -2,6 +2,7 @@
 # Checks that no include reaches a room above its own; sets the machine up, builds the game
 # twice (plain, and with AddressSanitizer and UndefinedBehaviorSanitizer), checks that the
 # shipped levels are what their generator makes, and runs every test in both builds (the
+# scripts' own tests, which do not depend on the build, in the plain build only, and the
 # soak in the sanitizer build only, as a step of its own); then, as a step of its own,
 # replays the kept inputs of the fuzz targets and fuzzes each file reader briefly; last,
 # cross-builds for 32-bit ARM and runs the tests there under emulation (tools/test-arm.sh).
@@ -49,8 +50,10 @@ echo "   ./quendrel_tests --gtest_shuffle --gtest_random_seed=$seed"
 # build/ is done with: a set-up may go on meanwhile (fuzz/run.sh takes the turn again for
 # its build).
 end_turn build
+# The scripts' own tests (labelled scripts) do not depend on the build's flags: the plain
+# build's step has run them.
 echo "== sanitizer build"
-(cd build-asan && ctest --output-on-failure -j"$jobs" -LE soak)
+(cd build-asan && ctest --output-on-failure -j"$jobs" -LE 'soak|scripts')
 
 echo "== soak: every shipped level in turn for 100,000 frames, in the sanitizer build"
 (cd build-asan && ctest --output-on-failure -L soak)

@@ -21,9 +21,14 @@ checks_end() {
 # run_sections [NAME...]: runs the test's sections named (every one when none is), each a
 # function section_NAME of its own that sets up what it checks, then the closing count.
 # CMakeLists.txt makes each section a ctest test of its own, "scripts.TEST.NAME", so that
-# each stays short on a busy machine.
+# each stays short on a busy machine. run_sections --list says the sections' names, as bash
+# has them, one a line (tools/checksections.py holds them against ctest's tests).
 run_sections() {
     local names=("$@") name
+    if [ "${1:-}" = --list ]; then
+        declare -F | sed -n 's/^declare -f section_//p'
+        exit 0
+    fi
     [ ${#names[@]} -gt 0 ] || names=($(declare -F | sed -n 's/^declare -f section_//p'))
     for name in "${names[@]}"; do
         if ! declare -F "section_$name" >/dev/null; then
