@@ -12,19 +12,28 @@ PACKAGES_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 say() { echo "$PROG: $*" >&2; }
 
 # How long a step waits for another apt (the machine's daily timers, say) to let go of the
-# lock it needs. QUENDREL_APT_WAIT_SECONDS shortens it, for the scripts' own tests.
-APT_WAIT_SECONDS=${QUENDREL_APT_WAIT_SECONDS:-600}
+# lock it needs. QUENDREL_APT_WAIT_SECONDS, a number of seconds, shortens it, for the
+# scripts' own tests; anything else is said and not taken.
+APT_WAIT_SECONDS=600
+case ${QUENDREL_APT_WAIT_SECONDS:-} in
+'') ;;
+*[!0-9]*)
+    say "QUENDREL_APT_WAIT_SECONDS is not a number of seconds" \
+        "('$QUENDREL_APT_WAIT_SECONDS'): waiting up to $APT_WAIT_SECONDS s for apt's locks" ;;
+*) APT_WAIT_SECONDS=$((10#$QUENDREL_APT_WAIT_SECONDS)) ;;
+esac
 
 # Runs the apt command as root, what it said in APT_SAID (WHAT names it for what is said):
 # apt_in_turn WHAT COMMAND... While another apt (the machine's daily timers, say) holds a
 # lock the command needs, which apt-get refuses at once, it says so in one line and tries
-# again, up to APT_WAIT_SECONDS; then it fails.
+# again, up to APT_WAIT_SECONDS; then it fails. apt speaks English here, whatever the user's
+# language, so that its refusal is known by its words.
 apt_in_turn() {
     local what=$1 status until=$((SECONDS + APT_WAIT_SECONDS)) waited=0
     shift
     while :; do
         status=0
-        APT_SAID=$($SUDO "$@" 2>&1) || status=$?
+        APT_SAID=$($SUDO env -u LANGUAGE LC_ALL=C "$@" 2>&1) || status=$?
         if [ $status -eq 0 ] || ! grep -q '^E: Could not get lock' <<<"$APT_SAID" ||
            [ $SECONDS -ge $until ]; then
             break

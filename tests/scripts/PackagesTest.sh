@@ -200,6 +200,59 @@ section_lists_locked() {
     check "installing nothing" bash -c "! grep -q '^apt-get install -y' '$SCENE/calls'"
 }
 
+# Each lock another apt may hold, whatever language apt speaks: the step waits its turn,
+# saying which lock and which process hold it, and goes on when that apt has finished.
+section_locks_held() {
+    local name held what said env
+    # name | the scene's lock | the step that needs it | what the step says holds it |
+    # the user's language
+    while IFS='|' read -r name held what said env; do
+        SCENE=$work/locks-$held
+        mkdir -p "$SCENE"
+        : > "$SCENE/installed"
+        : > "$SCENE/offered"
+        printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "$SCENE/plan-0"
+        touch "$SCENE/$held"
+        # (bash warns, where the machine lacks the locale, that it cannot set it.)
+        ([ -z "$env" ] || export $env 2>/dev/null
+         plan_install qemu-user
+         echo $? > "$SCENE/ended") &
+        says_it_waits() {
+            grep -qsF "test: another apt holds a lock that $what needs ($said); waiting for it to finish, up to 600 s" \
+                "$SCENE/said"
+        }
+        says_or_ends() {
+            says_it_waits || [ -e "$SCENE/ended" ]
+        }
+        check "$name: the step waits or ends" wait_for says_or_ends
+        check "$name: it says it waits, for which lock" says_it_waits
+        rm -f "$SCENE/$held"
+        check "$name: it ends" wait_for test -s "$SCENE/ended"
+        check "$name: it goes on when the other apt has finished" \
+            [ "$(cat "$SCENE/ended")" -eq 0 ]
+        check "$name: then it installs" grep -q '^apt-get install -y .* qemu-user$' \
+            "$SCENE/calls"
+    done <<'EOF'
+the downloads' lock|archives-locked|apt-get install|/var/cache/apt/archives/lock, process 4444 (apt-get)|
+the lists' lock, apt speaking German|lists-locked|apt-get update|/var/lib/apt/lists/lock, process 4242 (apt-get)|LANGUAGE=de LANG=de_DE.UTF-8
+dpkg's lock, apt speaking German|dpkg-locked|apt-get install|/var/lib/dpkg/lock-frontend, process 4343 (unattended-upgr)|LANGUAGE=de:en LC_ALL=de_DE.UTF-8
+EOF
+}
+
+# A wait for the tests' knob that is no number is not taken: its text is never run.
+section_wait_knob() {
+    SCENE=$work/knob
+    mkdir -p "$SCENE"
+    : > "$SCENE/installed"
+    : > "$SCENE/offered"
+    printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "$SCENE/plan-0"
+    QUENDREL_APT_WAIT_SECONDS="a[\$(touch $SCENE/ran)]" plan_install qemu-user
+    check "a wait that is no number still installs" [ $? -eq 0 ]
+    check "its text is not run" [ ! -e "$SCENE/ran" ]
+    check "it says the wait is no number" \
+        grep -q "^test: QUENDREL_APT_WAIT_SECONDS is not a number of seconds" "$SCENE/said"
+}
+
 # Nothing missing: apt is not asked at all.
 section_nothing_missing() {
     SCENE=$work/none

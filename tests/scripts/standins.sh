@@ -11,8 +11,9 @@
 #                      An install runs the DPkg::Pre-Invoke commands it was given, installs
 #                      and runs its DPkg::Post-Invoke ones.
 #   lists-locked       while it exists, apt-get update fails at once as it does while
-#                      another apt holds the lists' lock; dpkg-locked, the same for an
-#                      install and dpkg's lock
+#                      another apt holds the lists' lock; dpkg-locked and archives-locked,
+#                      the same for an install and dpkg's lock or the downloads' (apt says
+#                      so in German where the user's language is German)
 #   debs/NAME_VERSION/ the tree of a machine package that apt-get download gets
 #   arm-closure        "name version" lines: the armhf closure the private apt resolves
 #   armdebs/NAME/      the tree of each armhf package it downloads
@@ -148,11 +149,30 @@ if [ $private -eq 1 ]; then
     esac
     exit 0
 fi
+# What apt says when another holds the lock FILE (PROCESS names it): in English, or in German
+# where the user's language is German and the messages' locale is not C, as gettext does.
+english() {
+    local locale=${LC_ALL:-${LC_MESSAGES:-${LANG:-C}}}
+    case $locale in
+    C | POSIX) return 0 ;;
+    esac
+    case ${LANGUAGE:-$locale} in
+    de*) return 1 ;;
+    esac
+}
+locked() {
+    if english; then
+        echo "E: Could not get lock $1. It is held by process $2"
+        echo "N: Be aware that removing the lock file is not a solution and may break your system."
+    else
+        echo "E: Sperre $1 konnte nicht erlangt werden. Sie wird von Prozess $2 gehalten."
+        echo "N: Beachten Sie, dass das Entfernen der Sperrdatei keine Lösung ist."
+    fi
+}
 case "${words[0]}" in
 update)
     if [ -e "$SCENE/lists-locked" ]; then
-        echo "E: Could not get lock /var/lib/apt/lists/lock. It is held by process 4242 (apt-get)"
-        echo "N: Be aware that removing the lock file is not a solution and may break your system."
+        locked /var/lib/apt/lists/lock "4242 (apt-get)"
         echo "E: Unable to lock directory /var/lib/apt/lists/"
         exit 100
     fi
@@ -175,9 +195,13 @@ install)
         done
     }
     if [ -e "$SCENE/dpkg-locked" ]; then
-        echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 4343 (unattended-upgr)"
-        echo "N: Be aware that removing the lock file is not a solution and may break your system."
+        locked /var/lib/dpkg/lock-frontend "4343 (unattended-upgr)"
         echo "E: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), is another process using it?"
+        exit 100
+    fi
+    if [ -e "$SCENE/archives-locked" ]; then
+        locked /var/cache/apt/archives/lock "4444 (apt-get)"
+        echo "E: Unable to lock directory /var/cache/apt/archives/"
         exit 100
     fi
     hook=Pre-Invoke hooks "$@"
@@ -331,7 +355,7 @@ case ${QUENDREL_TEST_WAIT_SECONDS:-120} in
          "'$QUENDREL_TEST_WAIT_SECONDS'" >&2
     exit 2 ;;
 esac
-wait_seconds=${QUENDREL_TEST_WAIT_SECONDS:-120}
+wait_seconds=$((10#${QUENDREL_TEST_WAIT_SECONDS:-120}))
 wait_for() {
     local until=$((SECONDS + wait_seconds))
     until "$@"; do
