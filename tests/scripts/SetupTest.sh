@@ -304,4 +304,36 @@ section_fuzz_turn() {
     check "their run passes" [ $? -eq 0 ]
 }
 
+# ---- fuzz/run.sh waits for a test run in the checkout, whose own fuzzing it would race
+section_fuzz_beside_tests() {
+    fuzz_scene "$work/fuzz-beside"
+    fake_checkout "$top" "$work/beside"
+    setup "$work/beside" "$work/said"
+    # A test run holds its turn: a process of its own, so that the fuzzing, started after it,
+    # does not hold the same lock through a descriptor it inherits.
+    local test_run
+    mkdir -p "$work/beside/build-locks"
+    touch "$SCENE/gate-test-run"
+    flock "$work/beside/build-locks/tests" bash -c \
+        'printf "tools/test.sh, process 1, since 00:00:00" > "$0" && touch "$1/holds-tests" &&
+         while [ -e "$1/gate-test-run" ]; do sleep 0.05; done' \
+        "$work/beside/build-locks/tests" "$SCENE" &
+    test_run=$!
+    check "a test run holds its turn" wait_for test -e "$SCENE/holds-tests"
+    rm -f "$SCENE"/at-cmake-build.*
+    touch "$SCENE/gate-cmake-build"
+    script_started "$work/fuzz.said" "$work/beside" fuzz/run.sh --replay-only options
+    local fuzzing=$started fuzzing_tag=$tag
+    check "the fuzzing gets as far as it can beside a test run" \
+        wait_for waits_or_builds "$fuzzing_tag" 0
+    check "it waits for the test run" waits_in_flock "$fuzzing_tag"
+    check "it says for what" grep -q '^fuzz/run.sh: another test run is running in this checkout (tools/test.sh, process 1' \
+        "$work/fuzz.said"
+    check "it builds nothing meanwhile" absent "$SCENE/at-cmake-build.*"
+    rm -f "$SCENE/gate-test-run" "$SCENE/gate-cmake-build"
+    wait $test_run
+    wait $fuzzing
+    check "it passes once the test run has finished" [ $? -eq 0 ]
+}
+
 run_sections "$@"

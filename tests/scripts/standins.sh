@@ -367,9 +367,12 @@ wait_for() {
     done
 }
 
-# Whether any path matches the pattern.
+# Whether any path matches the pattern, or none.
 exists() {
     compgen -G "$1" >/dev/null
+}
+absent() {
+    ! exists "$1"
 }
 
 # Whether every process started by script_started with that tag has ended: each process a
@@ -430,11 +433,12 @@ waits_in_flock() {
     [ -e "$SCENE/waits-in-flock.$1" ]
 }
 
-# The sign that the run tagged TAG, started while another holds the build at its gate, has
-# got as far as it can: it waits in flock for the other to let go or, had it not waited, it
-# has reached the build too.
+# The sign that the run tagged TAG, started while another holds its turn (at the build's
+# gate, say), has got as far as it can: it waits in flock for the other to let go or, had it
+# not waited, it has reached a build (beside the HELD builds at the gate; 1 unless given).
+# waits_or_builds TAG [HELD]
 waits_or_builds() {
-    waits_in_flock "$1" || [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -gt 1 ]
+    waits_in_flock "$1" || [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -gt "${2:-1}" ]
 }
 
 # Whether the process, having the signal (its number), goes on waiting for what it started,
