@@ -20,7 +20,8 @@
 #   disk-full          dpkg-deb runs out of room, with a line for every file
 #   free-mb            what df says is free (default 99999)
 #   gate-NAME          while it exists, the stand-in NAME (cmake-build or dpkg-deb) waits
-#                      there, having made at-NAME.PID
+#                      there, having made at-NAME.PID; gate-ctest, a test that ctest runs
+#                      (at-ctest.PID)
 #   on-build           a script run at every cmake --build, given the build folder (what
 #                      the build makes, or something else on the machine meanwhile)
 #   compiler-warns     cmake --build fails at a warning made an error, in a build folder
@@ -288,6 +289,17 @@ EOF
     cat > "$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
 echo "ctest in $(basename "$PWD") $*" >> "$SCENE/calls"
+# As ctest 3.25 does, this has no handler for INT or TERM: at their default it dies of
+# either at once, neither ending its test nor waiting for it; with INT ignored it takes no
+# notice. Its test, as the game's test binary does once the media layer is up, takes INT and
+# TERM for a quit request, which it never reads; the test is in ctest's process group and
+# has every file it has open, the checkout's locks among them.
+if [ -e "$SCENE/gate-ctest" ]; then
+    env --default-signal=INT bash -c 'trap "" INT TERM
+        touch "$SCENE/at-ctest.$$"
+        while [ -e "$SCENE/gate-ctest" ]; do sleep 0.05; done' &
+    wait $!
+fi
 EOF
     chmod +x "$bin"/*
 }
@@ -434,3 +446,17 @@ two_runs_at_once() {
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 standins_on "$work/bin"
+
+# As script_started, but the script in a session, and so a process group, of its own, whose
+# id is $started: a signal sent to the group reaches what the script runs in the foreground
+# too, as Ctrl-C does from a terminal.
+script_started_alone() {
+    local said=$1 checkout=$2
+    shift 2
+    runs=$((runs + 1))
+    tag=$$.$runs
+    # The background job is no group's leader, so setsid makes the session in its process.
+    (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
+        exec setsid env --default-signal=INT bash "$@" > "$said" 2>&1) &
+    started=$!
+}
