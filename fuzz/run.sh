@@ -15,8 +15,9 @@
 # inputs the fuzzers find go to build-fuzz/corpus/TARGET/, crashes to
 # build-fuzz/artifacts/TARGET/, and each run's output to build-fuzz/logs/TARGET.log. An
 # input that once failed and has been mended is kept in fuzz/corpus/TARGET/, where the
-# normal test run replays it as well. Ctrl-C ends the run within a few seconds, the fuzzers
-# with it (tools/steps.sh).
+# normal test run replays it as well. A build folder configured afresh keeps those three
+# folders: they are this script's, not CMake's. Ctrl-C ends the run within a few seconds,
+# the fuzzers with it (tools/steps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=fuzz/run.sh
@@ -40,6 +41,8 @@ done
 command -v clang++ >/dev/null || { echo "fuzz/run.sh needs clang++ (and libFuzzer)"; exit 1; }
 build="${QUENDREL_FUZZ_BUILD:-$(pwd)/build-fuzz}"
 src="$(pwd)/fuzz"
+# What the fuzzers found and said, kept when the build folder is configured afresh.
+BUILD_KEEPS=(corpus artifacts logs)
 take_turn tests "test run"
 take_turn build build
 # The g++ builds hold the warnings to zero; clang's own extra warnings do not stop fuzzing.
