@@ -1,9 +1,9 @@
 # Sourced by the scripts that run tests or fuzzers (tools/test.sh, fuzz/run.sh,
-# tools/test-arm.sh): INT (Ctrl-C) or TERM ends the run within a few seconds, whatever step
-# it is in, with the signal's status (130, 143), and leaves nothing of it running, so that
-# nothing goes on holding the checkout's locks (tools/lock.sh) for the next run to wait on.
-# Sourcing it sets the traps for INT and TERM; a script's own clean-up goes in its EXIT
-# trap, which runs on the way out.
+# tools/test-arm.sh): INT (Ctrl-C), TERM or HUP (the terminal closed) ends the run within a
+# few seconds, whatever step it is in, with the signal's status (130, 143, 129), and leaves
+# nothing of it running, so that nothing goes on holding the checkout's locks (tools/lock.sh)
+# for the next run to wait on. Sourcing it sets the traps for those signals; a script's own
+# clean-up goes in its EXIT trap, which runs on the way out.
 #
 # No step can be left to end by itself. ctest has no handler for INT: at its default it
 # dies of it at once, and of TERM too, neither ending its tests nor waiting for them, which
@@ -12,8 +12,8 @@
 # process that has started the media layer takes INT and TERM for a quit request, which no
 # test reads. And a shell starts what it runs in the background, the fuzzers, with INT
 # ignored. So each step runs in a session, and so a process group, of its own, with INT at
-# its default, out of reach of the terminal's signals; the traps end each group whole:
-# TERM, then, for whatever takes no notice of it, KILL a few seconds later.
+# its default, out of reach of the terminal's signals (its hangup too); the traps end each
+# group whole: TERM, then, for whatever takes no notice of it, KILL a few seconds later.
 #
 # step [-C DIR] COMMAND... runs the command (in DIR) as a step and returns its status.
 # step_started [-C DIR] COMMAND... starts one in the background, its process id in $step;
@@ -51,7 +51,7 @@ step() {
 # Ctrl-C) is not taken: the steps are being ended already.
 end_steps() {
     local status=$1 pid until
-    trap '' INT TERM
+    trap '' INT TERM HUP
     # The process itself as well as its group: it may not have made its session yet.
     for pid in "${STEPS[@]}"; do
         kill -TERM -- "-$pid" "$pid" 2>/dev/null || true
@@ -68,3 +68,4 @@ end_steps() {
 }
 trap 'end_steps 130' INT
 trap 'end_steps 143' TERM
+trap 'end_steps 129' HUP
