@@ -15,12 +15,15 @@
 # inputs the fuzzers find go to build-fuzz/corpus/TARGET/, crashes to
 # build-fuzz/artifacts/TARGET/, and each run's output to build-fuzz/logs/TARGET.log. An
 # input that once failed and has been mended is kept in fuzz/corpus/TARGET/, where the
-# normal test run replays it as well.
+# normal test run replays it as well. A build folder configured afresh keeps those three
+# folders: they are this script's, not CMake's. Ctrl-C ends the run within a few seconds,
+# the fuzzers with it (tools/steps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=fuzz/run.sh
 . tools/lock.sh
 . tools/buildfolder.sh
+. tools/steps.sh
 
 seconds=600
 replayOnly=0
@@ -38,6 +41,8 @@ done
 command -v clang++ >/dev/null || { echo "fuzz/run.sh needs clang++ (and libFuzzer)"; exit 1; }
 build="${QUENDREL_FUZZ_BUILD:-$(pwd)/build-fuzz}"
 src="$(pwd)/fuzz"
+# What the fuzzers found and said, kept when the build folder is configured afresh.
+BUILD_KEEPS=(corpus artifacts logs)
 take_turn tests "test run"
 take_turn build build
 # The g++ builds hold the warnings to zero; clang's own extra warnings do not stop fuzzing.
@@ -52,10 +57,25 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
+# A target that crashed, or was ended with the run, left its working tree behind; the tree
+# names its process.
+clearDeadTrees() {
+    local tree pid
+    for tree in /dev/shm/quendrel-fuzz-* "${TMPDIR:-/tmp}"/quendrel-fuzz-*; do
+        [ -d "$tree" ] || continue
+        pid=${tree##*/quendrel-fuzz-}
+        pid=${pid%%-*}
+        case "$pid" in ''|*[!0-9]*) continue ;; esac
+        kill -0 "$pid" 2>/dev/null || rm -rf "$tree"
+    done
+}
+
+trap clearDeadTrees EXIT
+
 # The kept inputs and the seeds, each read once.
 for t in "${targets[@]}"; do
     mkdir -p "$src/corpus/$t" "$build/corpus/$t" "$build/artifacts/$t" "$build/logs"
-    if ! "$build/fuzz/$t" -runs=0 "$src/corpus/$t" "$src/seeds/$t" \
+    if ! step "$build/fuzz/$t" -runs=0 "$src/corpus/$t" "$src/seeds/$t" \
             >"$build/logs/$t-replay.log" 2>&1; then
         echo "$t: replay FAILED (see $build/logs/$t-replay.log)"
         exit 1
@@ -73,28 +93,16 @@ for t in "${targets[@]}"; do
     esac
     [ "$t" = font ] || words+=("$src/dict/xml.dict")
     cat "${words[@]}" >"$build/logs/$t.dict"
-    "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    step_started "$build/fuzz/$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$build/artifacts/$t/" -dict="$build/logs/$t.dict" \
-        "$build/corpus/$t" "$src/corpus/$t" "$src/seeds/$t" >"$build/logs/$t.log" 2>&1 &
-    pids+=($!)
+        "$build/corpus/$t" "$src/corpus/$t" "$src/seeds/$t" >"$build/logs/$t.log" 2>&1
+    pids+=("$step")
 done
-
-# A target that crashed left its working tree behind; the tree names its process.
-clearDeadTrees() {
-    local tree pid
-    for tree in /dev/shm/quendrel-fuzz-* "${TMPDIR:-/tmp}"/quendrel-fuzz-*; do
-        [ -d "$tree" ] || continue
-        pid=${tree##*/quendrel-fuzz-}
-        pid=${pid%%-*}
-        case "$pid" in ''|*[!0-9]*) continue ;; esac
-        kill -0 "$pid" 2>/dev/null || rm -rf "$tree"
-    done
-}
 
 status=0
 for i in "${!targets[@]}"; do
     t="${targets[$i]}"
-    if wait "${pids[$i]}"; then
+    if step_ended "${pids[$i]}"; then
         runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$build/logs/$t.log" |
                awk '{print $2}')
         echo "$t: ${seconds}s, ${runs:-?} inputs, no fault"
@@ -103,5 +111,4 @@ for i in "${!targets[@]}"; do
         status=1
     fi
 done
-clearDeadTrees
 exit $status

@@ -1,9 +1,14 @@
 # Sourced by the scripts that configure a native build folder (tools/setup.sh for build/
 # and build-asan/, fuzz/run.sh for build-fuzz/): a folder configured at another path (the
 # checkout was moved) or against SDL headers that have changed or gone since keeps their old
-# paths in its cache, which CMake then refuses or builds against; it is configured afresh,
-# from nothing. Set PROG (the script's name, for what it says) before sourcing; the scripts
-# run from the checkout's top folder.
+# paths in its cache, which CMake then refuses or builds against; it is configured afresh:
+# what CMake made there is removed, and what the script keeps there of its own (BUILD_KEEPS)
+# stays. Set PROG (the script's name, for what it says) before sourcing; the scripts run from
+# the checkout's top folder.
+
+# The names in the build folder that are the script's own, not CMake's (fuzz/run.sh keeps
+# its fuzzers' finds there): set by the script that owns the folder, after sourcing.
+BUILD_KEEPS=()
 
 # SDL 1.2's -dev packages, each with the library it is for: where they are not installed,
 # tools/setup.sh unpacks their headers into build-sdl/, and CMakeLists.txt looks there.
@@ -29,13 +34,18 @@ configured_against() {
     fi
 }
 
-# Removes the folder when it was configured against anything else, saying so.
+# Empties the folder but for BUILD_KEEPS when it was configured against anything else,
+# saying so.
 forget_if_stale() {
+    local name kept=()
     if [ -e "$1/CMakeCache.txt" ] &&
        [ "$(cat "$1/configured-against" 2>/dev/null)" != "$(configured_against "$1")" ]; then
         echo "$PROG: ${1#"$PWD"/}/ was configured elsewhere or against other SDL headers:" \
-             "configuring it afresh" >&2
-        rm -rf "$1"
+             "configuring it afresh${BUILD_KEEPS[*]:+, keeping its ${BUILD_KEEPS[*]/%//}}" >&2
+        for name in "${BUILD_KEEPS[@]}"; do
+            kept+=(! -name "$name")
+        done
+        find "$1" -mindepth 1 -maxdepth 1 "${kept[@]}" -exec rm -rf {} +
     fi
 }
 

@@ -12,14 +12,16 @@
 # cross compiler, qemu-user and what the build runs), and only where missing. The sysroot is
 # made anew only when the closure changes or a file it was made with has gone, the package
 # lists fetched again only when a day old; offline, the step goes on with the sysroot it has.
-# One run at a time in a checkout: a second waits for the first (tools/lock.sh). JOBS=N
-# builds and tests N at a time (default: one per processor).
+# One run at a time in a checkout: a second waits for the first (tools/lock.sh). Ctrl-C
+# ends the run within a few seconds, its tests with it (tools/steps.sh). JOBS=N builds and
+# tests N at a time (default: one per processor).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=tools/test-arm.sh
 . tools/packages.sh
 . tools/sysroot.sh
 . tools/lock.sh
+. tools/steps.sh
 
 TRIPLE=arm-linux-gnueabihf
 NATIVE=(cmake pkg-config g++-$TRIPLE qemu-user libxml2-utils vorbis-tools imagemagick)
@@ -41,8 +43,6 @@ rm -rf "$top"/sysroot.?????? "$top"/sysroot.??????.* "$sysroot.old"
 made=""
 packages=""
 trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"; rm -f "$packages"' EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
 
 install_missing "${NATIVE[@]}"
 
@@ -212,4 +212,4 @@ cmake -S . -B build-arm "${toolchain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQUENDREL_WERROR=ON >/dev/null
 echo "$against" > "$top/configured-against"
 cmake --build build-arm -j"$jobs"
-(cd build-arm && ctest --output-on-failure -j"$jobs" -LE forks)
+step -C build-arm ctest --output-on-failure -j"$jobs" -LE forks

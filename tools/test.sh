@@ -11,11 +11,13 @@
 # added, nothing else. One run at a time in a checkout: a second waits for the first. A
 # set-up (tools/play.sh's too) waits while this run builds build/ and runs its tests, and
 # while the fuzz targets are built (they read build-sdl/, which a set-up may make anew); the
-# sanitizer build's tests, the soak, the fuzzing and the ARM step go on beside it.
+# sanitizer build's tests, the soak, the fuzzing and the ARM step go on beside it. Ctrl-C
+# ends the run within a few seconds, at any step, leaving nothing running (tools/steps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=tools/test.sh
 . tools/lock.sh
+. tools/steps.sh
 made=$(mktemp -d)
 trap 'rm -rf "$made"' EXIT
 take_turn tests "test run"
@@ -40,23 +42,23 @@ python3 tools/makelevels/makelevels.py --data "$made" >/dev/null
 diff -r "$made/levels" data/levels
 
 echo "== plain build"
-(cd build && ctest --output-on-failure -j"$jobs")
+step -C build ctest --output-on-failure -j"$jobs"
 echo "== plain build, every test in one process, shuffled: none may lean on what another left"
 # A new order each run, from a seed said here, so an order that fails can be run again.
 seed=$(( ($(date +%s) + RANDOM) % 99999 + 1 ))
 echo "   seed $seed; this order again: cd build && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
 echo "   ./quendrel_tests --gtest_shuffle --gtest_random_seed=$seed"
-(cd build && ./quendrel_tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed")
+step -C build ./quendrel_tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed"
 # build/ is done with: a set-up may go on meanwhile (fuzz/run.sh takes the turn again for
 # its build).
 end_turn build
 # The scripts' own tests (labelled scripts) do not depend on the build's flags: the plain
 # build's step has run them.
 echo "== sanitizer build"
-(cd build-asan && ctest --output-on-failure -j"$jobs" -LE 'soak|scripts')
+step -C build-asan ctest --output-on-failure -j"$jobs" -LE 'soak|scripts'
 
 echo "== soak: every shipped level in turn for 100,000 frames, in the sanitizer build"
-(cd build-asan && ctest --output-on-failure -L soak)
+step -C build-asan ctest --output-on-failure -L soak
 
 echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 8 s"
 bash fuzz/run.sh --seconds 8

@@ -259,22 +259,36 @@ FUZZ
     chmod +x "$SCENE/on-build"
 }
 
-# ---- the fuzz build in a moved checkout
+# ---- the fuzz build in a moved checkout: what the fuzzers found and said is kept, what
+# CMake made is made anew
 section_fuzz_moved() {
     fuzz_scene "$work/fuzz-moved"
     fake_checkout "$top" "$work/fuzzed/quendrel"
     setup "$work/fuzzed/quendrel" "$work/said"
     run_script "$work/said" "$work/fuzzed/quendrel" fuzz/run.sh --replay-only options
     check "the fuzz targets replay" [ $? -eq 0 ]
+    local found=(corpus/options/5f3a9c artifacts/options/crash-77e1d0 logs/options.log) file
+    for file in "${found[@]}"; do
+        echo "$file" > "$work/fuzzed/quendrel/build-fuzz/$file"
+    done
+    mkdir -p "$work/fuzzed/quendrel/build-fuzz/CMakeFiles"
+    touch "$work/fuzzed/quendrel/build-fuzz/CMakeFiles/Makefile.cmake"
     mkdir -p "$work/moved"
     mv "$work/fuzzed/quendrel" "$work/moved/quendrel"
     run_script "$work/said" "$work/moved/quendrel" fuzz/run.sh --replay-only options
     check "they replay in the moved checkout" [ $? -eq 0 ]
-    check "its build-fuzz/ is configured afresh" \
-        grep -q 'build-fuzz/ was configured elsewhere or against other SDL headers' "$work/said"
+    check "its build-fuzz/ is configured afresh, keeping what is not CMake's" \
+        grep -q 'build-fuzz/ was configured elsewhere or against other SDL headers: configuring it afresh, keeping its corpus/ artifacts/ logs/$' \
+        "$work/said"
     check "against its own place" \
         [ "$(cached "$work/moved/quendrel/build-fuzz" CMAKE_CACHEFILE_DIR)" = \
           "$work/moved/quendrel/build-fuzz" ]
+    for file in "${found[@]}"; do
+        check "the moved build-fuzz/ keeps ${file%%/*}/" \
+            [ "$(cat "$work/moved/quendrel/build-fuzz/$file" 2>/dev/null)" = "$file" ]
+    done
+    check "what CMake made there is made anew" \
+        [ ! -e "$work/moved/quendrel/build-fuzz/CMakeFiles/Makefile.cmake" ]
 }
 
 # ---- a set-up waits for the fuzz targets' build, which reads build-sdl/, and not for their

@@ -21,7 +21,8 @@
 #   disk-full          dpkg-deb runs out of room, with a line for every file
 #   free-mb            what df says is free (default 99999)
 #   gate-NAME          while it exists, the stand-in NAME (cmake-build or dpkg-deb) waits
-#                      there, having made at-NAME.PID
+#                      there, having made at-NAME.PID; gate-ctest, a test that ctest runs
+#                      (at-ctest.PID)
 #   at-tee.PID         made by the stand-in tee as it starts
 #   waits-in-flock.TAG made by the stand-in flock as the run tagged TAG (script_started)
 #                      waits for a lock
@@ -331,6 +332,17 @@ EOF
     cat > "$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
 echo "ctest in $(basename "$PWD") $*" >> "$SCENE/calls"
+# As ctest 3.25 does, this has no handler for INT or TERM: at their default it dies of
+# either at once, neither ending its test nor waiting for it; with INT ignored it takes no
+# notice. Its test, as the game's test binary does once the media layer is up, takes INT and
+# TERM for a quit request, which it never reads; the test is in ctest's process group and
+# has every file it has open, the checkout's locks among them.
+if [ -e "$SCENE/gate-ctest" ]; then
+    env --default-signal=INT bash -c 'trap "" INT TERM
+        touch "$SCENE/at-ctest.$$"
+        while [ -e "$SCENE/gate-ctest" ]; do sleep 0.05; done' &
+    wait $!
+fi
 EOF
     chmod +x "$bin"/*
 }
@@ -378,7 +390,9 @@ absent() {
 # Whether every process started by script_started with that tag has ended: each process a
 # run starts has the tag in its environment.
 tagged_ended() {
-    ! grep -lsxzF "QUENDREL_RUN_TAG=$1" /proc/[0-9]*/environ >/dev/null
+    # -q: a match holds even where another process's environ could not be read (it ended
+    # meanwhile), which grep counts as an error otherwise.
+    ! grep -qsxzF "QUENDREL_RUN_TAG=$1" /proc/[0-9]*/environ
 }
 
 # Runs a script of the checkout given with the stand-ins, in the current scene:
@@ -410,7 +424,7 @@ script_started() {
     mkdir "$work/run.$run"
     (cd "$checkout" || exit
      PATH="$STANDINS:$PATH" SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
-         env --default-signal=INT bash -c 'echo $$ > "$0.new" && mv "$0.new" "$0" &&
+         env --default-signal=INT ${in_session:-} bash -c 'echo $$ > "$0.new" && mv "$0.new" "$0" &&
                                            exec bash "$@"' "$work/run.$run/pid" "$@" \
          > "$said" 2>&1
      status=$?
@@ -536,3 +550,10 @@ end_runs() {
 work=$(mktemp -d)
 trap 'end_runs; rm -rf "$work"' EXIT
 standins_on "$work/bin"
+
+# As script_started, but the script in a session, and so a process group, of its own, whose
+# id is $script: a signal sent to the group reaches what the script runs in the foreground
+# too, as Ctrl-C does from a terminal.
+script_started_alone() {
+    in_session=setsid script_started "$@"
+}

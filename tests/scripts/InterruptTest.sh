@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Ctrl-C (SIGINT to the run's whole process group, as a terminal sends it) while
+# tools/test.sh runs ctest, while fuzz/run.sh fuzzes and while tools/test-arm.sh runs ctest,
+# in checkouts of their own against the stand-ins (tests/scripts/standins.sh), whose ctest
+# dies of the signal without ending its test, and whose test and fuzz targets take no notice
+# of it: the run ends with status 130, nothing it started goes on holding a lock of the
+# checkout, and the next run goes through. One section a ctest test:
+#
+#   bash tests/scripts/InterruptTest.sh [SECTION...]
+set -uo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+. "$top/tests/scripts/standins.sh"
+m=arm-linux-gnueabihf
+fuzz_targets=(options theme font fastesttime editorlevel level game)
+
+# A scene with every package the scripts ask for installed (SDL's -dev packages too, so no
+# build-sdl/ is made), an armhf closure of one package, and builds that make a test binary
+# and fuzz targets that pass; a fuzz target, when it fuzzes rather than replays, waits first
+# while $SCENE/gate-fuzz exists, having made at-fuzz.PID. As the fuzzers that a shell starts
+# in the background, it takes no notice of INT.
+SCENE=$work/scene
+mkdir -p "$SCENE/armdebs/libc6/usr/lib/$m"
+printf '%s 1\n' build-essential cmake pkg-config libsdl1.2debian libsdl-image1.2 \
+    libsdl-mixer1.2 libxml2-dev libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev \
+    libxml2-utils libgtest-dev googletest libbenchmark-dev imagemagick xvfb xdotool \
+    vorbis-tools clang libclang-rt-14-dev valgrind python3-pil fonts-dejavu-core procps \
+    g++-$m qemu-user > "$SCENE/installed"
+echo "libc6 2.36-9" > "$SCENE/arm-closure"
+echo libc > "$SCENE/armdebs/libc6/usr/lib/$m/libc.so.6"
+cat > "$SCENE/on-build" <<BUILD
+#!/usr/bin/env bash
+case \$1 in
+build)
+    printf '#!/usr/bin/env bash\n' > build/quendrel_tests
+    chmod +x build/quendrel_tests ;;
+*build-fuzz)
+    mkdir -p "\$1/fuzz"
+    for t in ${fuzz_targets[*]}; do
+        cat > "\$1/fuzz/\$t" <<'TARGET'
+#!/usr/bin/env bash
+case " \$* " in
+*" -runs=0 "*) ;;
+*)
+    touch "\$SCENE/at-fuzz.\$\$"
+    while [ -e "\$SCENE/gate-fuzz" ]; do sleep 0.05; done ;;
+esac
+echo "stat::number_of_executed_units: 1"
+TARGET
+        chmod +x "\$1/fuzz/\$t"
+    done ;;
+esac
+BUILD
+chmod +x "$SCENE/on-build"
+
+# A checkout of the scripts in FOLDER, with what tools/test.sh and fuzz/run.sh read of the
+# real tree beside them. The include check and the levels' generator read the whole source
+# tree, which a checkout of the scripts lacks: stand-ins take their place, which pass, the
+# generator's making an empty data/levels/ to match the checkout's.
+interrupt_checkout() {
+    local folder=$1
+    fake_checkout "$top" "$folder"
+    cp -a "$top/fuzz/dict" "$folder/fuzz/"
+    mkdir -p "$folder/data/levels"
+    echo '# A stand-in for the include check: it passes.' > "$folder/tools/checklayers.py"
+    cat > "$folder/tools/makelevels/makelevels.py" <<'EOF'
+# A stand-in for the levels' generator: it makes the checkout's data/levels/, empty.
+import os
+import sys
+os.makedirs(os.path.join(sys.argv[sys.argv.index("--data") + 1], "levels"))
+EOF
+}
+
+# Whether every lock of the checkout is free: each process that a run starts has the locks
+# it holds open, and holds them until it ends, so a lock is free once every process of the
+# run that held it has ended (the kernel's own sign, as no process of this shell holds one).
+locks_free() {
+    local lock
+    for lock in "$1"/build-locks/*; do
+        flock -n "$lock" true || return 1
+    done
+}
+
+# Starts the script in a process group of its own, and once it waits at the gate (a test
+# that ctest runs, say) sends SIGINT to the group: it ends with status 130, nothing it
+# started goes on holding a lock of the checkout, and with the gate open the next run
+# passes. ctrl_c_at GATE CHECKOUT SCRIPT [ARGUMENT...]
+ctrl_c_at() {
+    local gate=$1 checkout=$2
+    shift 2
+    rm -f "$SCENE"/at-"$gate".*
+    touch "$SCENE/gate-$gate"
+    script_started_alone "$work/said" "$checkout" "$@"
+    check "$1 gets to $gate" wait_for exists "$SCENE/at-$gate.*"
+    kill -INT -- "-$script"
+    wait "$started"
+    check "$1 given Ctrl-C at $gate ends with status 130" [ $? -eq 130 ]
+    check "$1 given Ctrl-C at $gate: nothing it started goes on, holding a lock" \
+        wait_for locks_free "$checkout"
+    rm -f "$SCENE/gate-$gate"
+    run_script "$work/said" "$checkout" "$@"
+    check "$1 passes after Ctrl-C at $gate" [ $? -eq 0 ]
+}
+
+# ---- tools/test.sh, in the plain build's tests
+section_test_run() {
+    interrupt_checkout "$work/tested"
+    ctrl_c_at ctest "$work/tested" tools/test.sh
+    check "the run after went through to the ARM step's tests" \
+        grep -q '^ctest in build-arm' "$SCENE/calls"
+}
+
+# ---- fuzz/run.sh, while its targets fuzz
+section_fuzzing() {
+    interrupt_checkout "$work/fuzzed"
+    ctrl_c_at fuzz "$work/fuzzed" fuzz/run.sh --seconds 8
+    check "the run after fuzzed every target" \
+        [ "$(grep -c ': 8s, 1 inputs, no fault$' "$work/said")" -eq ${#fuzz_targets[@]} ]
+}
+
+# ---- tools/test-arm.sh, in the ARM build's tests
+section_arm() {
+    interrupt_checkout "$work/armed"
+    ctrl_c_at ctest "$work/armed" tools/test-arm.sh
+}
+
+run_sections "$@"

@@ -1,0 +1,71 @@
+# Sourced by the scripts that run tests or fuzzers (tools/test.sh, fuzz/run.sh,
+# tools/test-arm.sh): INT (Ctrl-C), TERM or HUP (the terminal closed) ends the run within a
+# few seconds, whatever step it is in, with the signal's status (130, 143, 129), and leaves
+# nothing of it running, so that nothing goes on holding the checkout's locks (tools/lock.sh)
+# for the next run to wait on. Sourcing it sets the traps for those signals; a script's own
+# clean-up goes in its EXIT trap, which runs on the way out.
+#
+# No step can be left to end by itself. ctest has no handler for INT: at its default it
+# dies of it at once, and of TERM too, neither ending its tests nor waiting for them, which
+# go on holding what they inherited; started with INT ignored it takes no notice, but for
+# marking the tests that the signal killed interrupted and starting the next ones. A test
+# process that has started the media layer takes INT and TERM for a quit request, which no
+# test reads. And a shell starts what it runs in the background, the fuzzers, with INT
+# ignored. So each step runs in a session, and so a process group, of its own, with INT at
+# its default, out of reach of the terminal's signals (its hangup too); the traps end each
+# group whole: TERM, then, for whatever takes no notice of it, KILL a few seconds later.
+#
+# step [-C DIR] COMMAND... runs the command (in DIR) as a step and returns its status.
+# step_started [-C DIR] COMMAND... starts one in the background, its process id in $step;
+# step_ended PID waits for it and returns its status. A script run by another (fuzz/run.sh
+# by tools/test.sh) runs in the foreground, where the terminal's signal reaches it, and ends
+# its own steps.
+
+STEPS=()
+# How long what was told to end has to end of its own accord.
+STEP_GRACE_SECONDS=3
+
+step_started() {
+    # A background job of a shell without job control is no group's leader, so setsid makes
+    # the new session in the job's own process: its id is the group's.
+    setsid env --default-signal=INT "$@" &
+    step=$!
+    STEPS+=("$step")
+}
+
+step_ended() {
+    local pid=$1 status=0 i
+    wait "$pid" || status=$?
+    for i in "${!STEPS[@]}"; do
+        [ "${STEPS[$i]}" != "$pid" ] || unset "STEPS[$i]"
+    done
+    return $status
+}
+
+step() {
+    step_started "$@"
+    step_ended "$step"
+}
+
+# Ends every step in hand and the script, with STATUS. A signal given meanwhile (a second
+# Ctrl-C) is not taken: the steps are being ended already.
+end_steps() {
+    local status=$1 pid until
+    trap '' INT TERM HUP
+    # The process itself as well as its group: it may not have made its session yet.
+    for pid in "${STEPS[@]}"; do
+        kill -TERM -- "-$pid" "$pid" 2>/dev/null || true
+    done
+    until=$((SECONDS + STEP_GRACE_SECONDS))
+    for pid in "${STEPS[@]}"; do
+        while kill -0 -- "-$pid" 2>/dev/null && [ $SECONDS -lt $until ]; do
+            sleep 0.1
+        done
+        kill -KILL -- "-$pid" "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    exit "$status"
+}
+trap 'end_steps 130' INT
+trap 'end_steps 143' TERM
+trap 'end_steps 129' HUP
