@@ -274,8 +274,7 @@ export TMPDIR=$QUENDREL_TEST_TMPDIR
 # writes to them.
 full_scene() {
     new_scene "$1" 1.2.15+dfsg2-8 1.2.12-13+b2 1.0
-    (set +u
-     . "$top/tools/packages.sh"
+    (. "$top/tools/packages.sh"
      printf '%s 1\n' "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ARM_PACKAGES[@]}") |
         awk 'FNR == NR { have[$1] = 1; next } !($1 in have) && !seen[$1]++' \
             "$SCENE/installed" - >> "$SCENE/installed"
