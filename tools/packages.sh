@@ -1,15 +1,39 @@
-# Sourced by tools/setup.sh and tools/test-arm.sh: installs the Debian packages a script
-# needs and the machine lacks, and never changes or removes a package already installed.
-# A fresh machine's packages are usually older than those the lists offer, and a new
-# package often wants a sibling of its own at its own version (a -dev package and its
-# library), which apt would upgrade to fit. Set PROG (the script's name, for what it says)
-# before sourcing.
+# Sourced by tools/setup.sh, tools/test-arm.sh and tools/test.sh: installs the Debian
+# packages a script needs and the machine lacks, and never changes or removes a package
+# already installed. A fresh machine's packages are usually older than those the lists
+# offer, and a new package often wants a sibling of its own at its own version (a -dev
+# package and its library), which apt would upgrade to fit. Set PROG (the script's name, for
+# what it says) before sourcing.
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 PACKAGES_TOOLS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
+# What the scripts install where the machine lacks it: what building and running the game
+# needs (tools/setup.sh --game, for tools/play.sh); what the tests, the benchmarks, the fuzz
+# targets, the headless runs and the asset generator need besides (tools/setup.sh; procps
+# gives the scripts' tests pgrep, which a minimal system lacks); and the ARM step's native
+# tools (tools/test-arm.sh).
+SDL_LIBS=(libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2)
+GAME_PACKAGES=(build-essential cmake pkg-config "${SDL_LIBS[@]}" libxml2-dev)
+TEST_PACKAGES=(libxml2-utils libgtest-dev googletest libbenchmark-dev imagemagick xvfb
+               xdotool vorbis-tools clang libclang-rt-14-dev valgrind python3-pil
+               fonts-dejavu-core procps)
+ARM_PACKAGES=(cmake pkg-config g++-arm-linux-gnueabihf qemu-user libxml2-utils vorbis-tools
+              imagemagick)
+
 say() { echo "$PROG: $*" >&2; }
+
+# The folder of an install's records of the packages, which what apt runs as root writes:
+# root's, made, read and removed through sudo, when the install is done and, through
+# packages_clean_up in the script's EXIT trap, when the script is interrupted. In a sticky
+# folder such as /tmp, Debian's kernel refuses even root an O_CREAT open of a file that
+# another user owns (fs.protected_regular), so no file of the user's would do.
+PACKAGES_RECORDS=""
+packages_clean_up() {
+    [ -z "$PACKAGES_RECORDS" ] || $SUDO rm -rf "$PACKAGES_RECORDS"
+    PACKAGES_RECORDS=""
+}
 
 # How long a step waits for another apt (the machine's daily timers, say) to let go of the
 # lock it needs. QUENDREL_APT_WAIT_SECONDS, a number of seconds, shortens it, for the
@@ -123,10 +147,12 @@ install_missing() {
     # Post-Invoke), so that what something else on the machine changes meanwhile is not taken
     # for the install's. Should dpkg never run, the install changed nothing; should it stop
     # before the second record, the machine as it is now stands for after.
-    local before after record said status=0
-    before=$(mktemp)
-    after=$(mktemp)
+    local before after record said status=0 compare
+    PACKAGES_RECORDS=$($SUDO mktemp -d --tmpdir quendrel-records.XXXXXX)
+    before=$PACKAGES_RECORDS/before
+    after=$PACKAGES_RECORDS/after
     record="bash $(quoted "$PACKAGES_TOOLS/samepackages.sh") record"
+    compare=($SUDO bash "$PACKAGES_TOOLS/samepackages.sh" compare "$before")
     apt_in_turn "apt-get install" env DEBIAN_FRONTEND=noninteractive \
         apt-get install -y -qq --no-remove \
         -o "DPkg::Pre-Invoke::=test -s $(quoted "$before") || $record $(quoted "$before")" \
@@ -136,18 +162,32 @@ install_missing() {
         say "apt-get install ${requests[*]} failed:"
         grep -E '^(E|W|dpkg):' <<<"$said" >&2 || echo "$said" >&2
     fi
-    if [ -s "$before" ]; then
-        if [ -s "$after" ]; then
-            bash "$PACKAGES_TOOLS/samepackages.sh" compare "$before" "$after" || status=1
-        else
-            bash "$PACKAGES_TOOLS/samepackages.sh" compare "$before" || status=1
-        fi
+    if $SUDO test -s "$before"; then
+        ! $SUDO test -s "$after" || compare+=("$after")
+        "${compare[@]}" || status=1
     fi
-    rm -f "$before" "$after"
+    packages_clean_up
     [ $status -eq 0 ] || return 1
     # A dependency asked for by version only is still one that apt may take away with
     # what needed it.
     for pkg in "${pinned[@]}"; do
         printf '%s\n' "${missing[@]}" | grep -qx "$pkg" || $SUDO apt-mark auto "$pkg" >/dev/null
     done
+}
+
+# Whether the packages named that the machine lacks can be installed: by root, or through
+# sudo. A user who is not root and has no sudo is told in one line what to run instead, and
+# the script stops (status 1) before it does anything else; where nothing is missing, it
+# goes on without sudo. Each script calls this first, with every package it would install.
+can_install() {
+    [ -n "$SUDO" ] && ! command -v sudo >/dev/null || return 0
+    local missing=() p
+    for p in "$@"; do
+        installed "$p" || missing+=("$p")
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
+    say "${missing[*]} must be installed first, which takes root, and sudo is not" \
+        "installed: run \"apt-get update && apt-get install ${missing[*]}\" as root (or" \
+        "install sudo), then run this again"
+    return 1
 }

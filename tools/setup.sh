@@ -20,13 +20,9 @@ mode="${1:-}"
 # that the lists no longer offer. The build needs only their headers, pkg-config files and
 # link names, so unless they are installed already those are unpacked into build-sdl/ at
 # the version of the SDL libraries installed here (CMakeLists.txt looks there).
-SDL_LIBS=(libsdl1.2debian libsdl-image1.2 libsdl-mixer1.2)
-GAME_PACKAGES=(build-essential cmake pkg-config "${SDL_LIBS[@]}" libxml2-dev)
-# The tests, the benchmarks, the fuzz targets, the headless runs and the asset generator
-# (procps gives the scripts' tests pgrep, which a minimal system lacks).
-TEST_PACKAGES=(libxml2-utils libgtest-dev googletest libbenchmark-dev imagemagick xvfb
-               xdotool vorbis-tools clang libclang-rt-14-dev valgrind python3-pil
-               fonts-dejavu-core procps)
+PACKAGES=("${GAME_PACKAGES[@]}")
+[ "$mode" = "--game" ] || PACKAGES+=("${TEST_PACKAGES[@]}")
+can_install "${PACKAGES[@]}" || exit 1
 
 # build-asan/ is a test run's (tools/test.sh), build/ and build-sdl/ every set-up's.
 [ "$mode" != "--sanitize" ] || take_turn tests "test run"
@@ -36,12 +32,10 @@ take_turn build build
 # under these names, and the lock keeps any other from making one now.
 rm -rf build-sdl.??????
 made=""
-trap '[ -z "$made" ] || rm -rf "$made"' EXIT
+trap '[ -z "$made" ] || rm -rf "$made"; packages_clean_up' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-PACKAGES=("${GAME_PACKAGES[@]}")
-[ "$mode" = "--game" ] || PACKAGES+=("${TEST_PACKAGES[@]}")
 install_missing "${PACKAGES[@]}"
 
 multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)

@@ -23,8 +23,9 @@ PROG=tools/test-arm.sh
 . tools/lock.sh
 . tools/steps.sh
 
+can_install "${ARM_PACKAGES[@]}" || exit 1
+
 TRIPLE=arm-linux-gnueabihf
-NATIVE=(cmake pkg-config g++-$TRIPLE qemu-user libxml2-utils vorbis-tools imagemagick)
 ARMHF_DEV=(libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libxml2-dev libgtest-dev
            libbenchmark-dev)
 # What making the sysroot takes at its peak: the downloads (about 110 MB) beside the
@@ -42,9 +43,10 @@ sysroot=$top/sysroot
 rm -rf "$top"/sysroot.?????? "$top"/sysroot.??????.* "$sysroot.old"
 made=""
 packages=""
-trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"; rm -f "$packages"' EXIT
+trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"; rm -f "$packages"
+      packages_clean_up' EXIT
 
-install_missing "${NATIVE[@]}"
+install_missing "${ARM_PACKAGES[@]}"
 
 mkdir -p "$apt_dir"/lists/partial "$apt_dir"/cache/archives/partial "$apt_dir"/state
 touch "$apt_dir/status"

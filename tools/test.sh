@@ -16,8 +16,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=tools/test.sh
+. tools/packages.sh
 . tools/lock.sh
 . tools/steps.sh
+# Every package its steps install, asked about before anything starts.
+can_install "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ARM_PACKAGES[@]}" || exit 1
 made=$(mktemp -d)
 trap 'rm -rf "$made"' EXIT
 take_turn tests "test run"

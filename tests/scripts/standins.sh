@@ -557,3 +557,34 @@ standins_on "$work/bin"
 script_started_alone() {
     in_session=setsid script_started "$@"
 }
+
+# A -dev package's tree: a header, a pkg-config file as Debian gives it, and its link name
+# leading to LIBRARY (one this machine has, or not).
+dev_tree() {
+    local tree=$1 pc=$2 so=$3 library=$4 multiarch
+    multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+    mkdir -p "$tree/usr/include/SDL" "$tree/usr/lib/$multiarch/pkgconfig"
+    echo "/* $pc */" > "$tree/usr/include/SDL/$pc.h"
+    printf 'prefix=/usr\nexec_prefix=${prefix}\nlibdir=${prefix}/lib/%s\n' "$multiarch" \
+        > "$tree/usr/lib/$multiarch/pkgconfig/$pc.pc"
+    printf 'includedir=${prefix}/include\n\nName: %s\nDescription: d\nVersion: 1\n' "$pc" \
+        >> "$tree/usr/lib/$multiarch/pkgconfig/$pc.pc"
+    printf 'Libs: -L${libdir} -l%s\nCflags: -I${includedir}/SDL\n' "$so" \
+        >> "$tree/usr/lib/$multiarch/pkgconfig/$pc.pc"
+    ln -s "$library" "$tree/usr/lib/$multiarch/lib$so.so"
+}
+
+# A scene whose SDL libraries are at the versions given, with their -dev packages offered
+# at the same versions; nothing else is missing.
+new_scene() {
+    SCENE=$1
+    mkdir -p "$SCENE"
+    printf '%s\n' "build-essential 12.9" "cmake 3.25.1-1" "pkg-config 1.8.1-1" \
+        "libxml2-dev 2.9.14" "libsdl1.2debian $2" "libsdl-image1.2 $3" \
+        "libsdl-mixer1.2 $4" > "$SCENE/installed"
+    printf '%s\n' "libsdl1.2-dev $2" "libsdl-image1.2-dev $3" "libsdl-mixer1.2-dev $4" \
+        > "$SCENE/offered"
+    dev_tree "$SCENE/debs/libsdl1.2-dev_$2" sdl SDL libc.so.6
+    dev_tree "$SCENE/debs/libsdl-image1.2-dev_$3" SDL_image SDL_image libc.so.6
+    dev_tree "$SCENE/debs/libsdl-mixer1.2-dev_$4" SDL_mixer SDL_mixer libc.so.6
+}
