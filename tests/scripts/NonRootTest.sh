@@ -16,7 +16,8 @@
 #   bash tests/scripts/NonRootTest.sh [SECTION...]
 set -uo pipefail
 
-if [ "${1:-}" != --as-player ]; then
+# Listing the sections (run_sections --list) needs neither root nor the user.
+if [ "${1:-}" != --as-player ] && [ "${1:-}" != --list ]; then
     if [ "$(id -u)" -ne 0 ]; then
         echo "skipped: this test adds a user to run the set-up as, which takes root"
         exit 77
@@ -241,11 +242,11 @@ EOF
 fi
 
 # ---- from here on, as the player
-shift
+[ "$1" = --list ] || shift
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tests/scripts/standins.sh"
 player=$(id -un)
-ln -sf "$QUENDREL_TEST_SUDO" "$STANDINS/sudo"
+[ -z "${QUENDREL_TEST_SUDO:-}" ] || ln -sf "$QUENDREL_TEST_SUDO" "$STANDINS/sudo"
 # The stand-in apt-get, noting who ran it, and waiting at gate-apt-install (having made
 # at-apt-install.PID) before it installs.
 mv "$STANDINS/apt-get" "$STANDINS/apt-get-standin"
@@ -266,7 +267,7 @@ fi
 exec "$(dirname "$0")/apt-get-standin" "$@"
 EOF
 chmod +x "$STANDINS/apt-get"
-export TMPDIR=$QUENDREL_TEST_TMPDIR
+export TMPDIR=${QUENDREL_TEST_TMPDIR:-${TMPDIR:-/tmp}}
 
 # A scene where every package the scripts ask for is installed, SDL's libraries without
 # their -dev packages (those are offered, for build-sdl/), an armhf closure of one package,
