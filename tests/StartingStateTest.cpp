@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -77,3 +78,24 @@ TEST(StartingStateTest, TheNextTreeFindsNoSettingsTableScreensOrLogLevelOfTheLas
     SDL_Delay(20);
     EXPECT_GT(getTicks(), before);
 }
+
+// A test's scratch tree is one folder of /tmp, gone once the test is through with it. The
+// name of a parameterised test holds a "/": its trees sat in a folder of their own that
+// nothing removed, and once another user's test process had this one's number, that user's
+// tree could not be made there and the test ended at once.
+class ScratchTree : public testing::TestWithParam<int> {};
+
+TEST_P(ScratchTree, IsOneFolderOfTmpAndGoesWithTheTest)
+{
+    std::string root;
+    {
+        const TempTree tree;
+        root = tree.root();
+    }
+    // The folder of /tmp that held the tree.
+    const std::string held = root.substr(0, root.find('/', std::string("/tmp/").size()));
+    struct stat info;
+    EXPECT_NE(stat(held.c_str(), &info), 0) << held << " is still there";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScratchTree, testing::Values(1));

@@ -45,13 +45,17 @@ void makeFolders(const std::string& path)
 }
 
 // A death test runs again in a child process; its trees must land in the same folders as
-// the parent's, so a tree is named by the parent's process, the test and its place in it.
+// the parent's, so a tree is named by the parent's process, the test and its place in it,
+// and by the user, since a process of another user may have had the same number and left a
+// tree that this one could not remove. A parameterised test's name holds "/", which would
+// make a folder of /tmp that the tree's removal leaves behind.
 static std::string treeName()
 {
     static std::string lastTest;
     static int counter = 0;
     const testing::TestInfo* const info = testing::UnitTest::GetInstance()->current_test_info();
-    const std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "";
+    std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "";
+    std::replace(test.begin(), test.end(), '/', '_');
     if (test != lastTest) {
         lastTest = test;
         counter = 0;
@@ -59,8 +63,8 @@ static std::string treeName()
     counter++;
     const bool inDeathChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
     const long owner = static_cast<long>(inDeathChild ? getppid() : getpid());
-    return "/tmp/quendrel-test-" + std::to_string(owner) + "-" + test + "-"
-           + std::to_string(counter);
+    return "/tmp/quendrel-test-" + std::to_string(static_cast<long>(getuid())) + "-"
+           + std::to_string(owner) + "-" + test + "-" + std::to_string(counter);
 }
 
 TempTree::TempTree()
