@@ -214,4 +214,6 @@ cmake -S . -B build-arm "${toolchain[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DQUENDREL_WERROR=ON >/dev/null
 echo "$against" > "$top/configured-against"
 cmake --build build-arm -j"$jobs"
-step -C build-arm ctest --output-on-failure -j"$jobs" -LE forks
+# The scripts' own tests (labelled scripts) do not depend on the build: the plain build's
+# step of tools/test.sh runs them.
+step -C build-arm ctest --output-on-failure -j"$jobs" -LE 'forks|scripts'

@@ -68,5 +68,5 @@ bash fuzz/run.sh --seconds 8
 
 # build-asan/ and build-fuzz/ are done with: another test run may go on meanwhile.
 end_turn tests
-echo "== ARM: the cross build's tests under qemu-user, all but those labelled forks"
+echo "== ARM: the cross build's tests under qemu-user, all but those labelled forks (and scripts)"
 bash tools/test-arm.sh
