@@ -30,6 +30,33 @@ configures_afresh() {
         [ "$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$1/build/CMakeCache.txt")" = "$1/build" ]
 }
 
+# Whether the run that script_started started as JOB, numbered RUN, ends with STATUS: it is
+# waited for as long as wait_for waits, no longer, so that a run that never ends fails the
+# check that asked, under its name. ended_with STATUS JOB RUN
+ended_with() {
+    wait_for has_ended "$3" || return 1
+    wait "$2"
+    [ $? -eq "$1" ]
+}
+
+# The same for a job that this shell started with &: ended once it is no longer among the
+# running jobs. job_ended_with STATUS JOB
+job_running() {
+    local pid
+    for pid in $(jobs -rp); do
+        [ "$pid" != "$1" ] || return 0
+    done
+    return 1
+}
+job_ended() {
+    ! job_running "$1"
+}
+job_ended_with() {
+    wait_for job_ended "$2" || return 1
+    wait "$2"
+    [ $? -eq "$1" ]
+}
+
 # ---- a checkout moved after its set-up
 section_moved() {
     new_scene "$work/moved-scene" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
@@ -149,19 +176,16 @@ chmod +x build/quendrel
 GAME
     chmod +x "$SCENE/on-build"
     touch "$SCENE/gate-game"
-    local game game1 game2 first_run
+    local game game1 game2 run1 run2
     for game in 1 2; do
         script_started "$work/game$game.said" "$work/sixth" tools/play.sh
-        eval "game$game=\$started"
-        [ $game -eq 2 ] || first_run=$run
+        eval "game$game=\$started run$game=\$run"
         check "game $game starts" wait_for test -e "$SCENE/at-game.$tag"
     done
-    check "two games run side by side" still_running $first_run
+    check "two games run side by side" still_running $run1
     rm -f "$SCENE/gate-game"
-    wait $game1
-    check "the first game ends as it will" [ $? -eq 0 ]
-    wait $game2
-    check "the second game ends as it will" [ $? -eq 0 ]
+    check "the first game ends as it will" ended_with 0 $game1 $run1
+    check "the second game ends as it will" ended_with 0 $game2 $run2
 }
 
 # The value of the cache entry NAME in the build folder.
@@ -282,10 +306,8 @@ section_fuzz_turn() {
     check "it goes on while they run" wait_for has_ended $setting_up_run
     check "they are still running" still_running $fuzzing_run
     rm -f "$SCENE/gate-fuzz"
-    wait $setting_up
-    check "the set-up passes" [ $? -eq 0 ]
-    wait $fuzzing
-    check "their run passes" [ $? -eq 0 ]
+    check "the set-up passes" ended_with 0 $setting_up $setting_up_run
+    check "their run passes" ended_with 0 $fuzzing $fuzzing_run
 }
 
 # ---- fuzz/run.sh waits for a test run in the checkout, whose own fuzzing it would race
@@ -307,7 +329,7 @@ section_fuzz_beside_tests() {
     rm -f "$SCENE"/at-cmake-build.*
     touch "$SCENE/gate-cmake-build"
     script_started "$work/fuzz.said" "$work/beside" fuzz/run.sh --replay-only options
-    local fuzzing=$started fuzzing_tag=$tag
+    local fuzzing=$started fuzzing_run=$run fuzzing_tag=$tag
     check "the fuzzing gets as far as it can beside a test run" \
         wait_for waits_or_builds "$fuzzing_tag" 0
     check "it waits for the test run" waits_in_flock "$fuzzing_tag"
@@ -315,9 +337,8 @@ section_fuzz_beside_tests() {
         "$work/fuzz.said"
     check "it builds nothing meanwhile" absent "$SCENE/at-cmake-build.*"
     rm -f "$SCENE/gate-test-run" "$SCENE/gate-cmake-build"
-    wait $test_run
-    wait $fuzzing
-    check "it passes once the test run has finished" [ $? -eq 0 ]
+    check "the test run lets go" job_ended_with 0 $test_run
+    check "it passes once the test run has finished" ended_with 0 $fuzzing $fuzzing_run
 }
 
 # A user id that names no user or group here, from FIRST on.
@@ -389,9 +410,8 @@ section_fuzz_dead_trees() {
     in_own_mounts fuzz_dead_trees || return 0
     local other dead live own own_tmp mounted other_live other_dead
     other=$(unlisted_id 47000)
-    (exit 0) &
-    dead=$!
-    wait $dead
+    # The number of a process that has ended.
+    dead=$(sh -c 'echo $$')
     setpriv --reuid="$other" --regid="$other" --clear-groups --pdeathsig KILL sleep infinity &
     live=$!
     # The targets make their trees in /dev/shm, or in TMPDIR where they may not write there.
@@ -423,7 +443,7 @@ section_fuzz_dead_trees() {
     check "another user's tree of a live process is left" tree_kept "$other_live"
     check "another user's tree of a dead process is left" tree_kept "$other_dead"
     umount "$mounted/held"
-    kill $live
+    kill -KILL $live
     wait $live 2>/dev/null
 }
 
@@ -435,9 +455,8 @@ section_fuzz_dead_trees_not_root() {
     local user other dead live own other_live roots
     user=$(unlisted_id 47000)
     other=$(unlisted_id $((user + 1)))
-    (exit 0) &
-    dead=$!
-    wait $dead
+    # The number of a process that has ended.
+    dead=$(sh -c 'echo $$')
     setpriv --reuid="$other" --regid="$other" --clear-groups --pdeathsig KILL sleep infinity &
     live=$!
     fuzz_tree /dev/shm $dead own "$user"
@@ -461,7 +480,7 @@ section_fuzz_dead_trees_not_root() {
     check "another user's tree of a live process is left" tree_kept "$other_live"
     check "root's tree is left" tree_kept "$roots"
     check "nothing is said of them" bash -c "! grep -q quendrel-fuzz '$work/said'"
-    kill $live
+    kill -KILL $live
     wait $live 2>/dev/null
 }
 
