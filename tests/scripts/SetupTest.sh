@@ -389,8 +389,9 @@ in_own_mounts() {
     return 1
 }
 
-# A working tree that a fuzz target of process PID left, as FuzzTree.cpp names it, in
-# FOLDER, owned by OWNER, holding a file; the tree's path in $tree.
+# A working tree in FOLDER that a fuzz target of process PID left, named as FuzzTree.cpp
+# names it with WORD last, owned by OWNER and holding a file; its path in $tree.
+# fuzz_tree FOLDER PID WORD OWNER
 fuzz_tree() {
     tree=$1/quendrel-fuzz-$2-$3
     mkdir -p "$tree/work"
