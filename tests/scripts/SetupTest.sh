@@ -375,8 +375,8 @@ in_own_mounts() {
     fi
     # The users that a section runs as reach what it makes there.
     chmod 711 "$work"
-    mkdir "$work/mounts"
-    QUENDREL_TEST_OWN_MOUNTS=$work/mounts unshare --mount --propagation private bash -c '
+    mkdir "$work/mounts-$section"
+    QUENDREL_TEST_OWN_MOUNTS=$work/mounts-$section unshare --mount --propagation private bash -c '
         mount -t tmpfs -o mode=1777 tmpfs /dev/shm &&
             mount -t tmpfs -o mode=1777 tmpfs "$QUENDREL_TEST_OWN_MOUNTS" || exit 77
         TMPDIR=$QUENDREL_TEST_OWN_MOUNTS exec bash "$0" "$1"' "${BASH_SOURCE[0]}" "$section"
