@@ -58,19 +58,39 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
 
 # A target that crashed, or was ended with the run, left its working tree behind; the tree
-# names its process.
+# names its process. Only this user's trees are cleared, and only those whose process is
+# gone: kill -0 fails for a live process of another user as well, with "Operation not
+# permitted", and another user's tree in a sticky /dev/shm is not this user's to remove
+# anyway. The owner is the tree's own, never that of where a link leads. rm stays on the
+# tree's own file system, so a folder mounted inside it is left whole, and a tree that
+# cannot be cleared is named in one line: it never changes the run's status, which the EXIT
+# trap keeps.
+processGone() {
+    local said
+    said=$(LC_ALL=C; kill -0 "$1" 2>&1) && return 1
+    case $said in
+    *"No such process"*) return 0 ;;
+    esac
+    return 1
+}
+
 clearDeadTrees() {
-    local tree pid
+    local tree pid me said
+    me=$(id -u)
     for tree in /dev/shm/quendrel-fuzz-* "${TMPDIR:-/tmp}"/quendrel-fuzz-*; do
-        [ -d "$tree" ] || continue
+        [ -d "$tree" ] && [ ! -L "$tree" ] || continue
+        [ "$(stat -c %u -- "$tree" 2>/dev/null)" = "$me" ] || continue
         pid=${tree##*/quendrel-fuzz-}
         pid=${pid%%-*}
         case "$pid" in ''|*[!0-9]*) continue ;; esac
-        kill -0 "$pid" 2>/dev/null || rm -rf "$tree"
+        processGone "$pid" || continue
+        said=$(rm -rf --one-file-system -- "$tree" 2>&1) ||
+            echo "$PROG: could not clear $tree, left by process $pid:" \
+                 "${said%%$'\n'*}" >&2
     done
 }
 
-trap clearDeadTrees EXIT
+trap 'kept=$?; clearDeadTrees || true; exit $kept' EXIT
 
 # The kept inputs and the seeds, each read once.
 for t in "${targets[@]}"; do

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "frame/Clock.h"
 #include "frame/General.h"
@@ -99,3 +102,72 @@ TEST_P(ScratchTree, IsOneFolderOfTmpAndGoesWithTheTest)
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScratchTree, testing::Values(1));
+
+// The number of a process that has ended, whose trees nothing else will remove.
+static pid_t endedProcess()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    waitpid(child, nullptr, 0);
+    return child;
+}
+
+static bool entryThere(const std::string& path)
+{
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+// A test process ended by a signal leaves its trees in /tmp, each some 800 KB; the next
+// test process clears those of its user whose process has gone, and nothing else: a live
+// process's tree stays, and so do a tree named for another user, a file or a link named
+// like a dead tree, and whatever a link leads to, one inside a dead tree too.
+TEST(ScratchTreeTest, TheNextProcessClearsOnlyItsUsersTreesWhoseProcessHasGone)
+{
+    const TempTree tree;
+    const std::string folder = tree.path("tmp");
+    const std::string user = std::to_string(static_cast<long>(getuid()));
+    const std::string dead = std::to_string(static_cast<long>(endedProcess()));
+    const std::string alive = std::to_string(static_cast<long>(getpid()));
+    tree.write("elsewhere/kept", "kept");
+    const std::string elsewhere = tree.path("elsewhere");
+    const std::string deadTree = "quendrel-test-" + user + "-" + dead + "-Suite.Test-1";
+    tree.write("tmp/" + deadTree + "/work/log.txt", "a line");
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/" + deadTree + "/work/out").c_str()), 0);
+    struct Row {
+        const char* what;
+        std::string name;
+        bool kept;
+    };
+    std::vector<Row> rows = {
+        {"its user's tree of a process gone", deadTree, false},
+        {"its user's tree of a live process",
+         "quendrel-test-" + user + "-" + alive + "-Suite.Test-1", true},
+        {"a tree named for another user",
+         "quendrel-test-" + std::to_string(getuid() + 1L) + "-" + dead + "-Suite.Test-1", true},
+        {"a link named like a dead tree", "quendrel-test-" + user + "-" + dead + "-Suite.Link-1",
+         true},
+        {"a file named like a dead tree", "quendrel-test-" + user + "-" + dead + "-Suite.File-1",
+         true},
+    };
+    tree.write("tmp/" + rows[1].name + "/work/log.txt", "a line");
+    tree.write("tmp/" + rows[2].name + "/work/log.txt", "a line");
+    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/" + rows[3].name).c_str()), 0);
+    tree.write("tmp/" + rows[4].name, "a file");
+    // Only root can give a tree another owner: one named as this user's but owned by another
+    // is that other user's to clear.
+    if (getuid() == 0) {
+        rows.push_back({"another user's tree named as this user's",
+                        "quendrel-test-" + user + "-" + dead + "-Suite.Other-1", true});
+        tree.write("tmp/" + rows[5].name + "/work/log.txt", "a line");
+        ASSERT_EQ(lchown((folder + "/" + rows[5].name).c_str(), 1, 1), 0);
+    }
+
+    clearDeadScratchTrees(folder);
+    for (const Row& row : rows) {
+        EXPECT_EQ(entryThere(folder + "/" + row.name), row.kept) << row.what;
+    }
+    EXPECT_EQ(readFile(elsewhere + "/kept"), "kept") << "where the links lead";
+}

@@ -5,8 +5,9 @@
 # configured elsewhere or against other headers is configured afresh (the fuzz build's
 # too), a -dev package the lists no longer offer at the library's version is taken from the
 # same release, an interrupted set-up leaves nothing half-made, a second set-up in one
-# checkout waits for the first, and for the fuzz targets' build but not their run, and a
-# set-up for play keeps what a test run configured. One section a ctest test:
+# checkout waits for the first, and for the fuzz targets' build but not their run, a
+# set-up for play keeps what a test run configured, and a fuzz run clears the working trees
+# of its own user's fuzz targets that have gone, and no other's. One section a ctest test:
 #
 #   bash tests/scripts/SetupTest.sh [SECTION...]
 set -uo pipefail
@@ -27,6 +28,33 @@ sdl_headers() {
 configures_afresh() {
     grep -q 'CMAKE_CACHEFILE_DIR' "$1/build/CMakeCache.txt" &&
         [ "$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$1/build/CMakeCache.txt")" = "$1/build" ]
+}
+
+# Whether the run that script_started started as JOB, numbered RUN, ends with STATUS: it is
+# waited for as long as wait_for waits, no longer, so that a run that never ends fails the
+# check that asked, under its name. ended_with STATUS JOB RUN
+ended_with() {
+    wait_for has_ended "$3" || return 1
+    wait "$2"
+    [ $? -eq "$1" ]
+}
+
+# The same for a job that this shell started with &: ended once it is no longer among the
+# running jobs. job_ended_with STATUS JOB
+job_running() {
+    local pid
+    for pid in $(jobs -rp); do
+        [ "$pid" != "$1" ] || return 0
+    done
+    return 1
+}
+job_ended() {
+    ! job_running "$1"
+}
+job_ended_with() {
+    wait_for job_ended "$2" || return 1
+    wait "$2"
+    [ $? -eq "$1" ]
 }
 
 # ---- a checkout moved after its set-up
@@ -148,19 +176,16 @@ chmod +x build/quendrel
 GAME
     chmod +x "$SCENE/on-build"
     touch "$SCENE/gate-game"
-    local game game1 game2 first_run
+    local game game1 game2 run1 run2
     for game in 1 2; do
         script_started "$work/game$game.said" "$work/sixth" tools/play.sh
-        eval "game$game=\$started"
-        [ $game -eq 2 ] || first_run=$run
+        eval "game$game=\$started run$game=\$run"
         check "game $game starts" wait_for test -e "$SCENE/at-game.$tag"
     done
-    check "two games run side by side" still_running $first_run
+    check "two games run side by side" still_running $run1
     rm -f "$SCENE/gate-game"
-    wait $game1
-    check "the first game ends as it will" [ $? -eq 0 ]
-    wait $game2
-    check "the second game ends as it will" [ $? -eq 0 ]
+    check "the first game ends as it will" ended_with 0 $game1 $run1
+    check "the second game ends as it will" ended_with 0 $game2 $run2
 }
 
 # The value of the cache entry NAME in the build folder.
@@ -281,10 +306,8 @@ section_fuzz_turn() {
     check "it goes on while they run" wait_for has_ended $setting_up_run
     check "they are still running" still_running $fuzzing_run
     rm -f "$SCENE/gate-fuzz"
-    wait $setting_up
-    check "the set-up passes" [ $? -eq 0 ]
-    wait $fuzzing
-    check "their run passes" [ $? -eq 0 ]
+    check "the set-up passes" ended_with 0 $setting_up $setting_up_run
+    check "their run passes" ended_with 0 $fuzzing $fuzzing_run
 }
 
 # ---- fuzz/run.sh waits for a test run in the checkout, whose own fuzzing it would race
@@ -306,7 +329,7 @@ section_fuzz_beside_tests() {
     rm -f "$SCENE"/at-cmake-build.*
     touch "$SCENE/gate-cmake-build"
     script_started "$work/fuzz.said" "$work/beside" fuzz/run.sh --replay-only options
-    local fuzzing=$started fuzzing_tag=$tag
+    local fuzzing=$started fuzzing_run=$run fuzzing_tag=$tag
     check "the fuzzing gets as far as it can beside a test run" \
         wait_for waits_or_builds "$fuzzing_tag" 0
     check "it waits for the test run" waits_in_flock "$fuzzing_tag"
@@ -314,9 +337,153 @@ section_fuzz_beside_tests() {
         "$work/fuzz.said"
     check "it builds nothing meanwhile" absent "$SCENE/at-cmake-build.*"
     rm -f "$SCENE/gate-test-run" "$SCENE/gate-cmake-build"
-    wait $test_run
-    wait $fuzzing
-    check "it passes once the test run has finished" [ $? -eq 0 ]
+    check "the test run lets go" job_ended_with 0 $test_run
+    check "it passes once the test run has finished" ended_with 0 $fuzzing $fuzzing_run
 }
 
+# A user id that names no user or group here, from FIRST on.
+unlisted_id() {
+    local id=$1
+    while getent passwd "$id" >/dev/null || getent group "$id" >/dev/null; do
+        id=$((id + 1))
+    done
+    echo "$id"
+}
+
+# Ends the section as skipped, saying why: with status 77 where it is the one section run
+# (as ctest runs each), else going on with the next.
+skip_section() {
+    echo "skipped: $1"
+    [ ${#sections_asked[@]} -ne 1 ] || exit 77
+}
+
+# Whether the section runs in a mount namespace of its own. Outside one, it runs the section
+# SECTION again in one, with a tmpfs over /dev/shm and another as TMPDIR, which holds that
+# run's folder: the trees it makes and mounts touch none of the machine's, and go with the
+# namespace however the test ends. That run's status is then the check, and the caller
+# returns.
+in_own_mounts() {
+    local section=$1 status
+    [ -z "${QUENDREL_TEST_OWN_MOUNTS:-}" ] || return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        skip_section "$section mounts file systems and runs as other users, which takes root"
+        return 1
+    fi
+    if ! unshare --mount true 2>/dev/null; then
+        skip_section "$section needs a mount namespace of its own, which cannot be made here"
+        return 1
+    fi
+    # The users that a section runs as reach what it makes there.
+    chmod 711 "$work"
+    mkdir "$work/mounts-$section"
+    QUENDREL_TEST_OWN_MOUNTS=$work/mounts-$section unshare --mount --propagation private bash -c '
+        mount -t tmpfs -o mode=1777 tmpfs /dev/shm &&
+            mount -t tmpfs -o mode=1777 tmpfs "$QUENDREL_TEST_OWN_MOUNTS" || exit 77
+        TMPDIR=$QUENDREL_TEST_OWN_MOUNTS exec bash "$0" "$1"' "${BASH_SOURCE[0]}" "$section"
+    status=$?
+    if [ $status -eq 77 ]; then
+        skip_section "$section: no tmpfs could be mounted in its mount namespace"
+    else
+        check "$section, in a mount namespace of its own" [ $status -eq 0 ]
+    fi
+    return 1
+}
+
+# A working tree in FOLDER that a fuzz target of process PID left, named as FuzzTree.cpp
+# names it with WORD last, owned by OWNER and holding a file; its path in $tree.
+# fuzz_tree FOLDER PID WORD OWNER
+fuzz_tree() {
+    tree=$1/quendrel-fuzz-$2-$3
+    mkdir -p "$tree/work"
+    echo "$3" > "$tree/work/said"
+    chown -R "$4:$4" "$tree"
+}
+
+# Whether the tree is there as it was made.
+tree_kept() {
+    [ "$(cat "$1/work/said" 2>/dev/null)" = "${1##*-}" ]
+}
+
+# ---- fuzz/run.sh clears the working trees of its own user whose fuzz target has gone (one
+# that crashed or was ended with a run): one it cannot clear it names in one line, keeping
+# the run's status, and another user's it leaves, whether that user's process lives or not
+section_fuzz_dead_trees() {
+    in_own_mounts fuzz_dead_trees || return 0
+    local other dead live own own_tmp mounted other_live other_dead
+    other=$(unlisted_id 47000)
+    # The number of a process that has ended.
+    dead=$(sh -c 'echo $$')
+    setpriv --reuid="$other" --regid="$other" --clear-groups --pdeathsig KILL sleep infinity &
+    live=$!
+    # The targets make their trees in /dev/shm, or in TMPDIR where they may not write there.
+    fuzz_tree /dev/shm $dead own 0
+    own=$tree
+    fuzz_tree /dev/shm $dead other "$other"
+    other_dead=$tree
+    fuzz_tree /dev/shm $live other "$other"
+    other_live=$tree
+    fuzz_tree "$TMPDIR" $dead mounted 0
+    mounted=$tree
+    mkdir "$mounted/held"
+    mount -t tmpfs tmpfs "$mounted/held"
+    echo mounted > "$mounted/held/kept"
+    fuzz_tree "$TMPDIR" $dead own 0
+    own_tmp=$tree
+
+    fuzz_scene "$work/dead-trees"
+    fake_checkout "$top" "$work/fuzzing"
+    setup "$work/fuzzing" "$work/said"
+    run_script "$work/said" "$work/fuzzing" fuzz/run.sh --replay-only options
+    check "a run that clears the trees passes" [ $? -eq 0 ]
+    check "its own dead process's tree is removed, in /dev/shm and in TMPDIR" \
+        [ ! -e "$own" -a ! -e "$own_tmp" ]
+    check "the tree holding a mount point is named in one line" \
+        [ "$(grep -c "$mounted" "$work/said")" -eq 1 ]
+    check "what is mounted there is left as it was" \
+        [ "$(cat "$mounted/held/kept" 2>/dev/null)" = mounted ]
+    check "another user's tree of a live process is left" tree_kept "$other_live"
+    check "another user's tree of a dead process is left" tree_kept "$other_dead"
+    umount "$mounted/held"
+    kill -KILL $live
+    wait $live 2>/dev/null
+}
+
+# ---- fuzz/run.sh run by a user who is not root leaves the trees it may not clear, another
+# user's whose process lives (of which kill -0 says only that it may not signal it) and
+# root's, and passes
+section_fuzz_dead_trees_not_root() {
+    in_own_mounts fuzz_dead_trees_not_root || return 0
+    local user other dead live own other_live roots
+    user=$(unlisted_id 47000)
+    other=$(unlisted_id $((user + 1)))
+    # The number of a process that has ended.
+    dead=$(sh -c 'echo $$')
+    setpriv --reuid="$other" --regid="$other" --clear-groups --pdeathsig KILL sleep infinity &
+    live=$!
+    fuzz_tree /dev/shm $dead own "$user"
+    own=$tree
+    fuzz_tree /dev/shm $live other "$other"
+    other_live=$tree
+    fuzz_tree "$TMPDIR" $dead root 0
+    roots=$tree
+
+    fuzz_scene "$work/dead-trees"
+    fake_checkout "$top" "$work/fuzzing"
+    setup "$work/fuzzing" "$work/said"
+    chown -R "$user:$user" "$work/fuzzing" "$SCENE"
+    chmod 711 "$work"
+    (cd "$work/fuzzing" &&
+     PATH="$STANDINS:$PATH" SCENE=$SCENE HOME=/nonexistent \
+         exec setpriv --reuid="$user" --regid="$user" --clear-groups \
+         bash fuzz/run.sh --replay-only options) > "$work/said" 2>&1
+    check "a run as a user who is not root passes" [ $? -eq 0 ]
+    check "its own dead process's tree is removed" [ ! -e "$own" ]
+    check "another user's tree of a live process is left" tree_kept "$other_live"
+    check "root's tree is left" tree_kept "$roots"
+    check "nothing is said of them" bash -c "! grep -q quendrel-fuzz '$work/said'"
+    kill -KILL $live
+    wait $live 2>/dev/null
+}
+
+sections_asked=("$@")
 run_sections "$@"

@@ -5,7 +5,9 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The removal finishes whatever has become of the test's output: were it a pipe whose
+# reader has gone, rm would end at the first word it said there.
+trap 'trap "" PIPE; rm -rf "$work"' EXIT
 . "$top/tests/scripts/check.sh"
 m=arm-linux-gnueabihf
 

@@ -43,6 +43,12 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     handDownScreens();
     testing::InitGoogleTest(&argc, argv);
+    // A test process ended by a signal (a test run's Ctrl-C, a time-out's kill) leaves its
+    // scratch trees in /tmp. The child of a death test leaves that to its parent, which
+    // started as this does, and would only go over /tmp again for every death test.
+    if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
+        clearDeadScratchTrees("/tmp");
+    }
     testing::UnitTest::GetInstance()->listeners().Append(new StartEveryTestAfresh);
     // The mixer runs a thread of its own, so death tests start a fresh process.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
