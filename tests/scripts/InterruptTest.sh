@@ -92,8 +92,8 @@ ctrl_c_at() {
     script_started_alone "$work/said" "$checkout" "$@"
     check "$1 gets to $gate" wait_for exists "$SCENE/at-$gate.*"
     kill -INT -- "-$script"
-    wait "$started"
-    check "$1 given Ctrl-C at $gate ends with status 130" [ $? -eq 130 ]
+    wait_ended "$1 given Ctrl-C at $gate ends" "$started" has_ended "$run"
+    check "$1 given Ctrl-C at $gate ends with status 130" [ "$ended" = 130 ]
     check "$1 given Ctrl-C at $gate: nothing it started goes on, holding a lock" \
         wait_for locks_free "$checkout"
     rm -f "$SCENE/gate-$gate"

@@ -379,6 +379,35 @@ wait_for() {
     done
 }
 
+# Whether the background job PID, a child of this shell started with &, has ended: it is no
+# longer among the shell's running jobs, so that `wait PID` gives its status at once. The
+# sign for wait_for: `check "the install ends" wait_for job_ended $installing`.
+job_ended() {
+    local running
+    running=" $(jobs -rp | tr '\n' ' ') "
+    [[ $running != *" $1 "* ]]
+}
+
+# Waits for the background job PID to end, within wait_for's limit, as the check NAME, and
+# sets $ended to its status, or to "none" where it did not end (the test's end ends it). The
+# sign that it has ended is the command given, has_ended RUN for a run of script_started
+# (whose job is $started), and job_ended PID for any other job. A bare `wait PID` would wait
+# for ever on a job that hangs, and the test's time limit would end the test instead, without
+# saying what it waited for.
+#   wait_ended NAME PID [COMMAND...]
+#   check "the install fails" [ "$ended" = 1 ]
+wait_ended() {
+    local name=$1 pid=$2
+    shift 2
+    [ $# -gt 0 ] || set -- job_ended "$pid"
+    check "$name" wait_for "$@"
+    ended=none
+    if "$@"; then
+        wait "$pid"
+        ended=$?
+    fi
+}
+
 # Whether any path matches the pattern, or none.
 exists() {
     compgen -G "$1" >/dev/null
@@ -405,8 +434,9 @@ run_script() {
 
 # script_started does the same in the background, as from a terminal, with INT not ignored
 # (a shell ignores it in what it starts in the background). It sets:
-#   started  the background job, a child of this shell: `wait $started` gives the script's
-#            status
+#   started  the background job, a child of this shell: once the run has ended,
+#            `wait $started` gives the script's status (wait_ended NAME $started has_ended
+#            $run)
 #   script   the script's own process id, to signal it while it runs
 #   run      the run's number: has_ended RUN tells whether the script has ended, by a marker
 #            written once its status is in
@@ -498,8 +528,8 @@ told_to_end() {
     check "$1 told to end by $signal waits for its step in hand" \
         wait_for waits_on_after "$script" "$(kill -l "$signal")" "$children"
     rm -f "$SCENE/gate-$gate"
-    wait $started
-    check "$1 told to end by $signal ends with its status" [ $? -eq "$status" ]
+    wait_ended "$1 told to end by $signal ends" "$started" has_ended "$run"
+    check "$1 told to end by $signal ends with its status" [ "$ended" = "$status" ]
     check "$1 told to end by $signal: nothing it started goes on" \
         wait_for tagged_ended "$tag"
     check "$1 told to end by $signal leaves nothing half-made" \
@@ -511,15 +541,15 @@ told_to_end() {
 # until the first is let go, and then both pass. Its output files: FOLDER/first.said and
 # FOLDER/second.said.
 two_runs_at_once() {
-    local folder=$1 what=$2 checkout=$3 first second second_tag
+    local folder=$1 what=$2 checkout=$3 first first_run second second_run second_tag
     shift 3
     rm -f "$SCENE"/at-cmake-build.*
     touch "$SCENE/gate-cmake-build"
     script_started "$folder/first.said" "$checkout" "$@"
-    first=$started
+    first=$started first_run=$run
     check "$1: the first run reaches its build" wait_for exists "$SCENE/at-cmake-build.*"
     script_started "$folder/second.said" "$checkout" "$@"
-    second=$started
+    second=$started second_run=$run
     second_tag=$tag
     check "$1: the second run waits or builds" wait_for waits_or_builds "$second_tag"
     check "$1: the second run says it waits for the first" \
@@ -528,10 +558,10 @@ two_runs_at_once() {
     check "$1: the second builds nothing until the first lets go" \
         [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -eq 1 ]
     rm -f "$SCENE/gate-cmake-build"
-    wait $first
-    check "$1: the first run passes" [ $? -eq 0 ]
-    wait $second
-    check "$1: the second run passes after it" [ $? -eq 0 ]
+    wait_ended "$1: the first run ends" "$first" has_ended "$first_run"
+    check "$1: the first run passes" [ "$ended" = 0 ]
+    wait_ended "$1: the second run ends" "$second" has_ended "$second_run"
+    check "$1: the second run passes after it" [ "$ended" = 0 ]
     check "$1: the second says it goes on" grep -q "the other $what has finished; going on" \
         "$folder/second.said"
 }
