@@ -17,7 +17,8 @@ fuzz_targets=(options theme font fastesttime editorlevel level game)
 # build-sdl/ is made), an armhf closure of one package, and builds that make a test binary
 # and fuzz targets that pass; a fuzz target, when it fuzzes rather than replays, waits first
 # while $SCENE/gate-fuzz exists, having made at-fuzz.PID. As the fuzzers that a shell starts
-# in the background, it takes no notice of INT.
+# in the background, it takes no notice of INT. The target named in $SCENE/fuzz-ends-at-once
+# does not wait: it writes its process id to $SCENE/fuzz-ended.TARGET and ends.
 SCENE=$work/scene
 mkdir -p "$SCENE/armdebs/libc6/usr/lib/$m"
 printf '%s 1\n' build-essential cmake pkg-config libsdl1.2debian libsdl-image1.2 \
@@ -41,8 +42,14 @@ build)
 case " \$* " in
 *" -runs=0 "*) ;;
 *)
-    touch "\$SCENE/at-fuzz.\$\$"
-    while [ -e "\$SCENE/gate-fuzz" ]; do sleep 0.05; done ;;
+    me=\${0##*/}
+    if [ "\$(cat "\$SCENE/fuzz-ends-at-once" 2>/dev/null)" = "\$me" ]; then
+        echo \$\$ > "\$SCENE/fuzz-ended.\$me.new"
+        mv "\$SCENE/fuzz-ended.\$me.new" "\$SCENE/fuzz-ended.\$me"
+    else
+        touch "\$SCENE/at-fuzz.\$\$"
+        while [ -e "\$SCENE/gate-fuzz" ]; do sleep 0.05; done
+    fi ;;
 esac
 echo "stat::number_of_executed_units: 1"
 TARGET
@@ -115,6 +122,76 @@ section_fuzzing() {
     ctrl_c_at fuzz "$work/fuzzed" fuzz/run.sh --seconds 8
     check "the run after fuzzed every target" \
         [ "$(grep -c ': 8s, 1 inputs, no fault$' "$work/said")" -eq ${#fuzz_targets[@]} ]
+}
+
+# ---- fuzz/run.sh, given Ctrl-C after a target ended while it waited for another
+# A step that has ended is no longer the run's: once the run's shell has reaped it, the kernel
+# may give its process id to any new process, and a signal sent to that number, or to the
+# group of that number, reaches whoever has it now. The run waits for its targets in order,
+# so a target that ended early stays in its list until those before it end. In a pid
+# namespace of its own (and so a /proc of its own, and a /dev/shm of its own, where fuzz/run.sh
+# would take the fuzz trees of processes it cannot see for those of ended ones) the test
+# hands that number to a process of its own, in a session of its own: Ctrl-C ends the run
+# and leaves that process running.
+section_number_reused() {
+    if [ -z "${QUENDREL_TEST_PID_NAMESPACE:-}" ]; then
+        if [ "$(id -u)" -ne 0 ]; then
+            echo "skipped: the test hands a process id on in a pid namespace, which takes root"
+            exit 77
+        fi
+        if ! unshare --pid --fork --mount-proc true 2>/dev/null; then
+            echo "skipped: this machine makes no pid namespace (unshare --pid failed)"
+            exit 77
+        fi
+        # Its folders go in this test's own, which the test's end removes; --kill-child ends
+        # the namespace, and so all in it, should unshare be killed.
+        local status
+        TMPDIR=$work QUENDREL_TEST_PID_NAMESPACE=1 unshare --pid --fork --mount-proc \
+            --kill-child bash "$top/tests/scripts/InterruptTest.sh" number_reused
+        status=$?
+        [ $status -ne 77 ] || exit 77
+        check "the test in a pid namespace of its own passes" [ $status -eq 0 ]
+        return
+    fi
+    if ! mount -t tmpfs quendrel-test-shm /dev/shm; then
+        echo "skipped: no /dev/shm of the test's own could be mounted"
+        exit 77
+    fi
+    interrupt_checkout "$work/fuzzed"
+    echo theme > "$SCENE/fuzz-ends-at-once"
+    rm -f "$SCENE"/at-fuzz.*
+    touch "$SCENE/gate-fuzz"
+    script_started_alone "$work/said" "$work/fuzzed" fuzz/run.sh --seconds 8 options theme
+    check "the first target gets to its gate" wait_for exists "$SCENE/at-fuzz.*"
+    check "the second target ends at once" wait_for exists "$SCENE/fuzz-ended.theme"
+    stranger=""
+    check "the ended target's process id goes to a process of another session" \
+        wait_for started_as "$(cat "$SCENE/fuzz-ended.theme")"
+    check "that process runs a program of its own" wait_for exists "$work/stranger-runs"
+    kill -INT -- "-$script"
+    wait_ended "fuzz/run.sh given Ctrl-C ends" "$started" has_ended "$run"
+    check "fuzz/run.sh given Ctrl-C ends with status 130" [ "$ended" = 130 ]
+    [ -n "$stranger" ] || return
+    check "the process that has an ended target's id still runs" kill -0 "$stranger"
+    kill "$stranger"
+    wait_ended "the process that has an ended target's id ends" "$stranger"
+}
+
+# Starts a process of its own session, as process NUMBER, in $stranger: the kernel gives a new
+# process the number after the last one it gave, which in a pid namespace can be set
+# (ns_last_pid), unless another process takes it first or it is not free yet. The process
+# makes $work/stranger-runs once it runs a program of its own, no longer a copy of this
+# shell. started_as NUMBER
+started_as() {
+    echo $(($1 - 1)) > /proc/sys/kernel/ns_last_pid
+    setsid sh -c 'touch "$0" && exec sleep 600' "$work/stranger-runs" &
+    if [ $! -ne "$1" ]; then
+        # Killed, it ends at once.
+        kill -KILL $!
+        wait $!
+        return 1
+    fi
+    stranger=$!
 }
 
 # ---- tools/test-arm.sh, in the ARM build's tests
