@@ -116,6 +116,33 @@ section_test_run() {
         grep -q '^ctest in build-arm' "$SCENE/calls"
 }
 
+# ---- tools/test.sh, whole: the scripts' own tests run once a run, in the plain build, the
+# soak once, in the sanitizer build, the tests that fork in both but not under emulation, and
+# the rest in every build
+section_labels() {
+    local label folders
+    interrupt_checkout "$work/labelled"
+    : > "$SCENE/calls"
+    run_script "$work/said" "$work/labelled" tools/test.sh
+    check "tools/test.sh passes" [ $? -eq 0 ]
+    while read -r label folders; do
+        check "the tests labelled $label run once in each of: $folders" \
+            [ "$(ran_in "$label")" = "$folders" ]
+    done <<'EOF'
+scripts build
+soak build-asan
+forks build build-asan
+unlabelled build build-asan build-arm
+EOF
+    [ $failed -eq 0 ] || grep '^ctest in' "$SCENE/calls"
+}
+
+# The build folders whose ctest ran the tests labelled LABEL (a stand-in's test of each
+# label), in turn, one for each time. ran_in LABEL
+ran_in() {
+    sed -n "s/^ctest in \([^ ]*\) runs $1\$/\1/p" "$SCENE/calls" | paste -sd ' '
+}
+
 # ---- fuzz/run.sh, while its targets fuzz
 section_fuzzing() {
     interrupt_checkout "$work/fuzzed"

@@ -332,6 +332,38 @@ EOF
     cat > "$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
 echo "ctest in $(basename "$PWD") $*" >> "$SCENE/calls"
+# The tests of a build, one of each label that ctest selects by: the scripts' own (scripts),
+# one that starts the build's code as a new program (forks), the soak (soak) in a build
+# configured with the sanitizers only, as CMakeLists.txt registers it there, and one with no
+# label. -L REGEX runs the tests with a label that matches, -LE REGEX leaves those out (each
+# given again must hold too), a match being anywhere in the label, as ctest's regular
+# expressions and bash's =~ both find it. Each test run is logged as "ctest in FOLDER runs
+# LABEL", the one with none as "unlabelled".
+labels=(scripts forks unlabelled)
+! grep -qs '^QUENDREL_SANITIZE:[A-Z]*=ON$' CMakeCache.txt || labels+=(soak)
+only=() but=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    -L | --label-regex) only+=("$2"); shift ;;
+    -LE | --label-exclude) but+=("$2"); shift ;;
+    esac
+    shift
+done
+for label in "${labels[@]}"; do
+    # The unlabelled test has no label for either to match.
+    has=$label
+    [ "$label" != unlabelled ] || has=""
+    runs=1
+    for regex in "${only[@]}"; do
+        [ -n "$has" ] && [[ $has =~ $regex ]] || runs=0
+    done
+    for regex in "${but[@]}"; do
+        if [ -n "$has" ] && [[ $has =~ $regex ]]; then
+            runs=0
+        fi
+    done
+    [ $runs -eq 0 ] || echo "ctest in $(basename "$PWD") runs $label" >> "$SCENE/calls"
+done
 # As ctest 3.25 does, this has no handler for INT or TERM: at their default it dies of
 # either at once, neither ending its test nor waiting for it; with INT ignored it takes no
 # notice. Its test, as the game's test binary does once the media layer is up, takes INT and
