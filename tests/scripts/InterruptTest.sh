@@ -4,7 +4,11 @@
 # in checkouts of their own against the stand-ins (tests/scripts/standins.sh), whose ctest
 # dies of the signal without ending its test, and whose test and fuzz targets take no notice
 # of it: the run ends with status 130, nothing it started goes on holding a lock of the
-# checkout, and the next run goes through. One section a ctest test:
+# checkout, and the next run goes through. The same for a hangup (SIGHUP to the group, as a
+# terminal that closes sends it) while tools/test.sh runs ctest, with status 129. Ctrl-C
+# after a fuzz target has ended leaves alone the process that has its number now. And a
+# whole test run runs the tests of each ctest label in the builds they belong to, once each.
+# One section a ctest test:
 #
 #   bash tests/scripts/InterruptTest.sh [SECTION...]
 set -uo pipefail
@@ -88,24 +92,31 @@ locks_free() {
 }
 
 # Starts the script in a process group of its own, and once it waits at the gate (a test
-# that ctest runs, say) sends SIGINT to the group: it ends with status 130, nothing it
-# started goes on holding a lock of the checkout, and with the gate open the next run
-# passes. ctrl_c_at GATE CHECKOUT SCRIPT [ARGUMENT...]
-ctrl_c_at() {
-    local gate=$1 checkout=$2
-    shift 2
+# that ctest runs, say) sends the signal to the group, as a terminal sends INT on Ctrl-C and
+# HUP as it closes: the script ends with STATUS, nothing it started goes on (holding a lock
+# of the checkout or not), and with the gate open the next run passes. WHAT names the signal
+# in the checks. signalled_at WHAT SIGNAL STATUS GATE CHECKOUT SCRIPT [ARGUMENT...]
+signalled_at() {
+    local what=$1 signal=$2 status=$3 gate=$4 checkout=$5 given
+    shift 5
+    given="$1 given $what at $gate"
     rm -f "$SCENE"/at-"$gate".*
     touch "$SCENE/gate-$gate"
     script_started_alone "$work/said" "$checkout" "$@"
     check "$1 gets to $gate" wait_for exists "$SCENE/at-$gate.*"
-    kill -INT -- "-$script"
-    wait_ended "$1 given Ctrl-C at $gate ends" "$started" has_ended "$run"
-    check "$1 given Ctrl-C at $gate ends with status 130" [ "$ended" = 130 ]
-    check "$1 given Ctrl-C at $gate: nothing it started goes on, holding a lock" \
+    kill -"$signal" -- "-$script"
+    wait_ended "$given ends" "$started" has_ended "$run"
+    check "$given ends with status $status" [ "$ended" = "$status" ]
+    check "$given: nothing it started goes on, holding a lock" \
         wait_for locks_free "$checkout"
+    check "$given: nothing it started goes on" wait_for tagged_ended "$tag"
     rm -f "$SCENE/gate-$gate"
     run_script "$work/said" "$checkout" "$@"
-    check "$1 passes after Ctrl-C at $gate" [ $? -eq 0 ]
+    check "$1 passes after $what at $gate" [ $? -eq 0 ]
+}
+
+ctrl_c_at() {
+    signalled_at Ctrl-C INT 130 "$@"
 }
 
 # ---- tools/test.sh, in the plain build's tests
@@ -141,6 +152,13 @@ EOF
 # label), in turn, one for each time. ran_in LABEL
 ran_in() {
     sed -n "s/^ctest in \([^ ]*\) runs $1\$/\1/p" "$SCENE/calls" | paste -sd ' '
+}
+
+# ---- tools/test.sh, its terminal closed while it runs the plain build's tests: the hangup
+# reaches the script alone, its steps being each in a session of its own
+section_hangup() {
+    interrupt_checkout "$work/hung-up"
+    signalled_at "a hangup" HUP 129 ctest "$work/hung-up" tools/test.sh
 }
 
 # ---- fuzz/run.sh, while its targets fuzz
