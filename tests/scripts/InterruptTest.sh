@@ -239,6 +239,33 @@ started_as() {
     stranger=$!
 }
 
+# ---- a test itself told to end, its output a pipe that no one reads any more (ctest has
+# gone): its end takes no SIGPIPE, waits for what it left running, which writes in its folder
+# as it ends, and then leaves nothing of that folder
+section_test_unread() {
+    local tmp=$work/tmp out=$work/out reader test
+    mkdir "$tmp"
+    mkfifo "$out"
+    cat > "$work/test.sh" <<EOF
+. "$top/tests/scripts/standins.sh"
+# Told to end, it goes on writing in the test's folder for a while, as a run does that ends
+# its steps.
+(trap 'for i in \$(seq 30); do mkdir -p "\$work/ending/\$i"; sleep 0.01; done; exit' TERM
+ while :; do sleep 0.05; done) &
+touch "$work/test-on"
+while :; do sleep 0.05; done
+EOF
+    TMPDIR=$tmp bash "$work/test.sh" > "$out" 2>&1 &
+    test=$!
+    exec {reader}<>"$out"
+    check "the test gets going" wait_for exists "$work/test-on"
+    exec {reader}<&-
+    kill "$test"
+    wait_ended "the test told to end ends" "$test"
+    check "it ends of TERM, not of a write to its output" [ "$ended" = 143 ]
+    check "it leaves nothing in its temporary folder" [ -z "$(ls -A "$tmp")" ]
+}
+
 # ---- tools/test-arm.sh, in the ARM build's tests
 section_arm() {
     interrupt_checkout "$work/armed"

@@ -493,6 +493,7 @@ script_started() {
      echo $status > "$work/run.$run/ended"
      exit $status) &
     started=$!
+    run_jobs+=("$started")
     check "run $run of $1 starts" wait_for test -s "$work/run.$run/pid"
     script=$(cat "$work/run.$run/pid")
 }
@@ -598,19 +599,47 @@ two_runs_at_once() {
         "$folder/second.said"
 }
 
-# Ends what the test left running in the background: its jobs, and the scripts that
-# script_started started and that have not ended.
+# Ends what the test left running in the background, and returns once all of it has ended
+# (within wait_for's limit): the scripts that script_started started and that have not ended,
+# told to end by TERM, with every gate of the scene open, for a script that ends once its
+# step in hand has; and the test's other jobs. A run's own job ends with its script.
 end_runs() {
     local pid
     for pid in "$work"/run.*/pid; do
         [ -e "$pid" ] && [ ! -e "${pid%/pid}/ended" ] || continue
         kill "$(cat "$pid")" 2>/dev/null
     done
-    kill $(jobs -p) 2>/dev/null
+    for pid in $(jobs -rp); do
+        [[ " ${run_jobs[*]} " == *" $pid "* ]] || kill "$pid" 2>/dev/null
+    done
+    rm -f "$SCENE"/gate-*
+    wait_for all_ended
+}
+all_ended() {
+    local n
+    [ -z "$(jobs -rp)" ] || return 1
+    for ((n = 1; n <= runs; n++)); do
+        tagged_ended "${work##*/}.$n" || return 1
+    done
 }
 
+# The test's end, however it comes, removes the test's folder once what it left running has
+# ended (a run that is being ended may still write there, and would make again what was
+# removed). It says nothing and takes no SIGPIPE: its output may be a pipe that no one reads
+# any more (ctest has gone, say), and a write there would end it before it removed anything.
+# A subshell of the test that a signal ends before it has started its command (a job just
+# started) runs the test's EXIT trap too: there it does nothing, the test being still on.
+end_test() {
+    [ "$BASHPID" = "$$" ] || return 0
+    trap '' PIPE
+    exec >/dev/null 2>&1
+    end_runs
+    rm -rf "$work"
+}
+
+run_jobs=()
 work=$(mktemp -d)
-trap 'end_runs; rm -rf "$work"' EXIT
+trap end_test EXIT
 standins_on "$work/bin"
 
 # As script_started, but the script in a session, and so a process group, of its own, whose
