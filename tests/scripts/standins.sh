@@ -31,7 +31,8 @@
 #   compiler-warns     cmake --build fails at a warning made an error, in a build folder
 #                      configured with -DQUENDREL_WERROR=ON
 #
-# Every call is logged to $SCENE/calls, one line each. The stand-in cmake keeps a cache as
+# Every call is logged to $SCENE/calls, one line each, and each test that the stand-in ctest
+# runs (by its label: "ctest in FOLDER runs LABEL"). The stand-in cmake keeps a cache as
 # CMake does: it refuses one made for another folder, and one whose SDL headers are gone,
 # and keeps the -D options given, each until given again.
 #
