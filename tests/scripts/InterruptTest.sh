@@ -231,9 +231,10 @@ started_as() {
     echo $(($1 - 1)) > /proc/sys/kernel/ns_last_pid
     setsid sh -c 'touch "$0" && exec sleep 600' "$work/stranger-runs" &
     if [ $! -ne "$1" ]; then
-        # Killed, it ends at once.
+        # Killed, it ends at once; it may have made its mark first.
         kill -KILL $!
         wait $!
+        rm -f "$work/stranger-runs"
         return 1
     fi
     stranger=$!
