@@ -13,7 +13,9 @@
 # test reads. And a shell starts what it runs in the background, the fuzzers, with INT
 # ignored. So each step runs in a session, and so a process group, of its own, with INT at
 # its default, out of reach of the terminal's signals (its hangup too); the traps end each
-# group whole: TERM, then, for whatever takes no notice of it, KILL a few seconds later.
+# group whole: TERM, then, for whatever takes no notice of it, KILL a few seconds later. They
+# signal only the steps that still run: a step that has ended is no longer the script's, and
+# its number may be any other process's by then (as root, any process of the machine's).
 #
 # step [-C DIR] COMMAND... runs the command (in DIR) as a step and returns its status.
 # step_started [-C DIR] COMMAND... starts one in the background, its process id in $step;
@@ -47,21 +49,48 @@ step() {
     step_ended "$step"
 }
 
+# Whether the step PID still runs: it is among the shell's running jobs. One that has ended
+# is no longer the script's to signal, though step_ended has not yet been called for it (a
+# fuzzer that ended before those waited for first): the shell reaps a job as soon as it
+# ends, and the kernel may then give its number to any new process, as its process id and
+# its group's. While a step runs, or has ended but is not yet reaped, its number is its own.
+step_running() {
+    local running
+    running=" $(jobs -rp | tr '\n' ' ') "
+    [[ $running == *" $1 "* ]]
+}
+
 # Ends every step in hand and the script, with STATUS. A signal given meanwhile (a second
 # Ctrl-C) is not taken: the steps are being ended already.
 end_steps() {
-    local status=$1 pid until
+    local status=$1 pid until live=()
     trap '' INT TERM HUP
+    for pid in "${STEPS[@]}"; do
+        if step_running "$pid"; then
+            live+=("$pid")
+        fi
+    done
+    STEPS=("${live[@]}")
     # The process itself as well as its group: it may not have made its session yet.
     for pid in "${STEPS[@]}"; do
         kill -TERM -- "-$pid" "$pid" 2>/dev/null || true
     done
+    # A group outlives its leader while any of its processes runs (ctest's test, when ctest
+    # has died of TERM), and its number is taken until the last of them has ended: the group
+    # is killed only while it is seen to be there. Once it has gone, its number may be
+    # another's, and it is no longer polled.
     until=$((SECONDS + STEP_GRACE_SECONDS))
     for pid in "${STEPS[@]}"; do
-        while kill -0 -- "-$pid" 2>/dev/null && [ $SECONDS -lt $until ]; do
+        while kill -0 -- "-$pid" 2>/dev/null; do
+            if [ $SECONDS -ge $until ]; then
+                kill -KILL -- "-$pid" 2>/dev/null || true
+                break
+            fi
             sleep 0.1
         done
-        kill -KILL -- "-$pid" "$pid" 2>/dev/null || true
+        if step_running "$pid"; then
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
         wait "$pid" 2>/dev/null || true
     done
     exit "$status"

@@ -4,7 +4,11 @@
 # in checkouts of their own against the stand-ins (tests/scripts/standins.sh), whose ctest
 # dies of the signal without ending its test, and whose test and fuzz targets take no notice
 # of it: the run ends with status 130, nothing it started goes on holding a lock of the
-# checkout, and the next run goes through. One section a ctest test:
+# checkout, and the next run goes through. The same for a hangup (SIGHUP to the group, as a
+# terminal that closes sends it) while tools/test.sh runs ctest, with status 129. Ctrl-C
+# after a fuzz target has ended leaves alone the process that has its number now. And a
+# whole test run runs the tests of each ctest label in the builds they belong to, once each.
+# One section a ctest test:
 #
 #   bash tests/scripts/InterruptTest.sh [SECTION...]
 set -uo pipefail
@@ -17,7 +21,8 @@ fuzz_targets=(options theme font fastesttime editorlevel level game)
 # build-sdl/ is made), an armhf closure of one package, and builds that make a test binary
 # and fuzz targets that pass; a fuzz target, when it fuzzes rather than replays, waits first
 # while $SCENE/gate-fuzz exists, having made at-fuzz.PID. As the fuzzers that a shell starts
-# in the background, it takes no notice of INT.
+# in the background, it takes no notice of INT. The target named in $SCENE/fuzz-ends-at-once
+# does not wait: it writes its process id to $SCENE/fuzz-ended.TARGET and ends.
 SCENE=$work/scene
 mkdir -p "$SCENE/armdebs/libc6/usr/lib/$m"
 printf '%s 1\n' build-essential cmake pkg-config libsdl1.2debian libsdl-image1.2 \
@@ -41,8 +46,14 @@ build)
 case " \$* " in
 *" -runs=0 "*) ;;
 *)
-    touch "\$SCENE/at-fuzz.\$\$"
-    while [ -e "\$SCENE/gate-fuzz" ]; do sleep 0.05; done ;;
+    me=\${0##*/}
+    if [ "\$(cat "\$SCENE/fuzz-ends-at-once" 2>/dev/null)" = "\$me" ]; then
+        echo \$\$ > "\$SCENE/fuzz-ended.\$me.new"
+        mv "\$SCENE/fuzz-ended.\$me.new" "\$SCENE/fuzz-ended.\$me"
+    else
+        touch "\$SCENE/at-fuzz.\$\$"
+        while [ -e "\$SCENE/gate-fuzz" ]; do sleep 0.05; done
+    fi ;;
 esac
 echo "stat::number_of_executed_units: 1"
 TARGET
@@ -81,24 +92,31 @@ locks_free() {
 }
 
 # Starts the script in a process group of its own, and once it waits at the gate (a test
-# that ctest runs, say) sends SIGINT to the group: it ends with status 130, nothing it
-# started goes on holding a lock of the checkout, and with the gate open the next run
-# passes. ctrl_c_at GATE CHECKOUT SCRIPT [ARGUMENT...]
-ctrl_c_at() {
-    local gate=$1 checkout=$2
-    shift 2
+# that ctest runs, say) sends the signal to the group, as a terminal sends INT on Ctrl-C and
+# HUP as it closes: the script ends with STATUS, nothing it started goes on (holding a lock
+# of the checkout or not), and with the gate open the next run passes. WHAT names the signal
+# in the checks. signalled_at WHAT SIGNAL STATUS GATE CHECKOUT SCRIPT [ARGUMENT...]
+signalled_at() {
+    local what=$1 signal=$2 status=$3 gate=$4 checkout=$5 given
+    shift 5
+    given="$1 given $what at $gate"
     rm -f "$SCENE"/at-"$gate".*
     touch "$SCENE/gate-$gate"
     script_started_alone "$work/said" "$checkout" "$@"
     check "$1 gets to $gate" wait_for exists "$SCENE/at-$gate.*"
-    kill -INT -- "-$script"
-    wait "$started"
-    check "$1 given Ctrl-C at $gate ends with status 130" [ $? -eq 130 ]
-    check "$1 given Ctrl-C at $gate: nothing it started goes on, holding a lock" \
+    kill -"$signal" -- "-$script"
+    wait_ended "$given ends" "$started" has_ended "$run"
+    check "$given ends with status $status" [ "$ended" = "$status" ]
+    check "$given: nothing it started goes on, holding a lock" \
         wait_for locks_free "$checkout"
+    check "$given: nothing it started goes on" wait_for tagged_ended "$tag"
     rm -f "$SCENE/gate-$gate"
     run_script "$work/said" "$checkout" "$@"
-    check "$1 passes after Ctrl-C at $gate" [ $? -eq 0 ]
+    check "$1 passes after $what at $gate" [ $? -eq 0 ]
+}
+
+ctrl_c_at() {
+    signalled_at Ctrl-C INT 130 "$@"
 }
 
 # ---- tools/test.sh, in the plain build's tests
@@ -109,12 +127,144 @@ section_test_run() {
         grep -q '^ctest in build-arm' "$SCENE/calls"
 }
 
+# ---- tools/test.sh, whole: the scripts' own tests run once a run, in the plain build, the
+# soak once, in the sanitizer build, the tests that fork in both but not under emulation, and
+# the rest in every build
+section_labels() {
+    local label folders
+    interrupt_checkout "$work/labelled"
+    : > "$SCENE/calls"
+    run_script "$work/said" "$work/labelled" tools/test.sh
+    check "tools/test.sh passes" [ $? -eq 0 ]
+    while read -r label folders; do
+        check "the tests labelled $label run once in each of: $folders" \
+            [ "$(ran_in "$label")" = "$folders" ]
+    done <<'EOF'
+scripts build
+soak build-asan
+forks build build-asan
+unlabelled build build-asan build-arm
+EOF
+    [ $failed -eq 0 ] || grep '^ctest in' "$SCENE/calls"
+}
+
+# The build folders whose ctest ran the tests labelled LABEL (a stand-in's test of each
+# label), in turn, one for each time. ran_in LABEL
+ran_in() {
+    sed -n "s/^ctest in \([^ ]*\) runs $1\$/\1/p" "$SCENE/calls" | paste -sd ' '
+}
+
+# ---- tools/test.sh, its terminal closed while it runs the plain build's tests: the hangup
+# reaches the script alone, its steps being each in a session of its own
+section_hangup() {
+    interrupt_checkout "$work/hung-up"
+    signalled_at "a hangup" HUP 129 ctest "$work/hung-up" tools/test.sh
+}
+
 # ---- fuzz/run.sh, while its targets fuzz
 section_fuzzing() {
     interrupt_checkout "$work/fuzzed"
     ctrl_c_at fuzz "$work/fuzzed" fuzz/run.sh --seconds 8
     check "the run after fuzzed every target" \
         [ "$(grep -c ': 8s, 1 inputs, no fault$' "$work/said")" -eq ${#fuzz_targets[@]} ]
+}
+
+# ---- fuzz/run.sh, given Ctrl-C after a target ended while it waited for another
+# A step that has ended is no longer the run's: once the run's shell has reaped it, the kernel
+# may give its process id to any new process, and a signal sent to that number, or to the
+# group of that number, reaches whoever has it now. The run waits for its targets in order,
+# so a target that ended early stays in its list until those before it end. In a pid
+# namespace of its own (and so a /proc of its own, and a /dev/shm of its own, where fuzz/run.sh
+# would take the fuzz trees of processes it cannot see for those of ended ones) the test
+# hands that number to a process of its own, in a session of its own: Ctrl-C ends the run
+# and leaves that process running.
+section_number_reused() {
+    if [ -z "${QUENDREL_TEST_PID_NAMESPACE:-}" ]; then
+        if [ "$(id -u)" -ne 0 ]; then
+            echo "skipped: the test hands a process id on in a pid namespace, which takes root"
+            exit 77
+        fi
+        if ! unshare --pid --fork --mount-proc true 2>/dev/null; then
+            echo "skipped: this machine makes no pid namespace (unshare --pid failed)"
+            exit 77
+        fi
+        # Its folders go in this test's own, which the test's end removes; --kill-child ends
+        # the namespace, and so all in it, should unshare be killed.
+        local status
+        TMPDIR=$work QUENDREL_TEST_PID_NAMESPACE=1 unshare --pid --fork --mount-proc \
+            --kill-child bash "$top/tests/scripts/InterruptTest.sh" number_reused
+        status=$?
+        [ $status -ne 77 ] || exit 77
+        check "the test in a pid namespace of its own passes" [ $status -eq 0 ]
+        return
+    fi
+    if ! mount -t tmpfs quendrel-test-shm /dev/shm; then
+        echo "skipped: no /dev/shm of the test's own could be mounted"
+        exit 77
+    fi
+    interrupt_checkout "$work/fuzzed"
+    echo theme > "$SCENE/fuzz-ends-at-once"
+    rm -f "$SCENE"/at-fuzz.*
+    touch "$SCENE/gate-fuzz"
+    script_started_alone "$work/said" "$work/fuzzed" fuzz/run.sh --seconds 8 options theme
+    check "the first target gets to its gate" wait_for exists "$SCENE/at-fuzz.*"
+    check "the second target ends at once" wait_for exists "$SCENE/fuzz-ended.theme"
+    stranger=""
+    check "the ended target's process id goes to a process of another session" \
+        wait_for started_as "$(cat "$SCENE/fuzz-ended.theme")"
+    check "that process runs a program of its own" wait_for exists "$work/stranger-runs"
+    kill -INT -- "-$script"
+    wait_ended "fuzz/run.sh given Ctrl-C ends" "$started" has_ended "$run"
+    check "fuzz/run.sh given Ctrl-C ends with status 130" [ "$ended" = 130 ]
+    [ -n "$stranger" ] || return
+    check "the process that has an ended target's id still runs" kill -0 "$stranger"
+    kill "$stranger"
+    wait_ended "the process that has an ended target's id ends" "$stranger"
+}
+
+# Starts a process of its own session, as process NUMBER, in $stranger: the kernel gives a new
+# process the number after the last one it gave, which in a pid namespace can be set
+# (ns_last_pid), unless another process takes it first or it is not free yet. The process
+# makes $work/stranger-runs once it runs a program of its own, no longer a copy of this
+# shell. started_as NUMBER
+started_as() {
+    echo $(($1 - 1)) > /proc/sys/kernel/ns_last_pid
+    setsid sh -c 'touch "$0" && exec sleep 600' "$work/stranger-runs" &
+    if [ $! -ne "$1" ]; then
+        # Killed, it ends at once; it may have made its mark first.
+        kill -KILL $!
+        wait $!
+        rm -f "$work/stranger-runs"
+        return 1
+    fi
+    stranger=$!
+}
+
+# ---- a test itself told to end, its output a pipe that no one reads any more (ctest has
+# gone): its end takes no SIGPIPE, waits for what it left running, which writes in its folder
+# as it ends, and then leaves nothing of that folder
+section_test_unread() {
+    local tmp=$work/tmp out=$work/out reader test
+    mkdir "$tmp"
+    mkfifo "$out"
+    cat > "$work/test.sh" <<EOF
+. "$top/tests/scripts/standins.sh"
+# Told to end, it goes on writing in the test's folder for a while, as a run does that ends
+# its steps.
+(trap 'for i in \$(seq 30); do mkdir -p "\$work/ending/\$i"; sleep 0.01; done; exit' TERM
+ while :; do sleep 0.05; done) &
+touch "$work/test-on"
+while :; do sleep 0.05; done
+EOF
+    TMPDIR=$tmp bash "$work/test.sh" > "$out" 2>&1 &
+    test=$!
+    exec {reader}<>"$out"
+    check "the test gets going" wait_for exists "$work/test-on"
+    exec {reader}<&-
+    kill "$test"
+    wait_ended "the test told to end ends" "$test"
+    check "it ends of TERM, not of a write to its output" [ "$ended" = 143 ]
+    check "it leaves nothing in its temporary folder" [ -z "$(ls -A "$tmp")" ]
 }
 
 # ---- tools/test-arm.sh, in the ARM build's tests

@@ -31,7 +31,8 @@
 #   compiler-warns     cmake --build fails at a warning made an error, in a build folder
 #                      configured with -DQUENDREL_WERROR=ON
 #
-# Every call is logged to $SCENE/calls, one line each. The stand-in cmake keeps a cache as
+# Every call is logged to $SCENE/calls, one line each, and each test that the stand-in ctest
+# runs (by its label: "ctest in FOLDER runs LABEL"). The stand-in cmake keeps a cache as
 # CMake does: it refuses one made for another folder, and one whose SDL headers are gone,
 # and keeps the -D options given, each until given again.
 #
@@ -332,6 +333,38 @@ EOF
     cat > "$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
 echo "ctest in $(basename "$PWD") $*" >> "$SCENE/calls"
+# The tests of a build, one of each label that ctest selects by: the scripts' own (scripts),
+# one that starts the build's code as a new program (forks), the soak (soak) in a build
+# configured with the sanitizers only, as CMakeLists.txt registers it there, and one with no
+# label. -L REGEX runs the tests with a label that matches, -LE REGEX leaves those out (each
+# given again must hold too), a match being anywhere in the label, as ctest's regular
+# expressions and bash's =~ both find it. Each test run is logged as "ctest in FOLDER runs
+# LABEL", the one with none as "unlabelled".
+labels=(scripts forks unlabelled)
+! grep -qs '^QUENDREL_SANITIZE:[A-Z]*=ON$' CMakeCache.txt || labels+=(soak)
+only=() but=()
+while [ $# -gt 0 ]; do
+    case $1 in
+    -L | --label-regex) only+=("$2"); shift ;;
+    -LE | --label-exclude) but+=("$2"); shift ;;
+    esac
+    shift
+done
+for label in "${labels[@]}"; do
+    # The unlabelled test has no label for either to match.
+    has=$label
+    [ "$label" != unlabelled ] || has=""
+    runs=1
+    for regex in "${only[@]}"; do
+        [ -n "$has" ] && [[ $has =~ $regex ]] || runs=0
+    done
+    for regex in "${but[@]}"; do
+        if [ -n "$has" ] && [[ $has =~ $regex ]]; then
+            runs=0
+        fi
+    done
+    [ $runs -eq 0 ] || echo "ctest in $(basename "$PWD") runs $label" >> "$SCENE/calls"
+done
 # As ctest 3.25 does, this has no handler for INT or TERM: at their default it dies of
 # either at once, neither ending its test nor waiting for it; with INT ignored it takes no
 # notice. Its test, as the game's test binary does once the media layer is up, takes INT and
@@ -379,6 +412,35 @@ wait_for() {
     done
 }
 
+# Whether the background job PID, a child of this shell started with &, has ended: it is no
+# longer among the shell's running jobs, so that `wait PID` gives its status at once. The
+# sign for wait_for: `check "the install ends" wait_for job_ended $installing`.
+job_ended() {
+    local running
+    running=" $(jobs -rp | tr '\n' ' ') "
+    [[ $running != *" $1 "* ]]
+}
+
+# Waits for the background job PID to end, within wait_for's limit, as the check NAME, and
+# sets $ended to its status, or to "none" where it did not end (the test's end ends it). The
+# sign that it has ended is the command given, has_ended RUN for a run of script_started
+# (whose job is $started), and job_ended PID for any other job. A bare `wait PID` would wait
+# for ever on a job that hangs, and the test's time limit would end the test instead, without
+# saying what it waited for.
+#   wait_ended NAME PID [COMMAND...]
+#   check "the install fails" [ "$ended" = 1 ]
+wait_ended() {
+    local name=$1 pid=$2
+    shift 2
+    [ $# -gt 0 ] || set -- job_ended "$pid"
+    check "$name" wait_for "$@"
+    ended=none
+    if "$@"; then
+        wait "$pid"
+        ended=$?
+    fi
+}
+
 # Whether any path matches the pattern, or none.
 exists() {
     compgen -G "$1" >/dev/null
@@ -405,8 +467,9 @@ run_script() {
 
 # script_started does the same in the background, as from a terminal, with INT not ignored
 # (a shell ignores it in what it starts in the background). It sets:
-#   started  the background job, a child of this shell: `wait $started` gives the script's
-#            status
+#   started  the background job, a child of this shell: once the run has ended,
+#            `wait $started` gives the script's status (wait_ended NAME $started has_ended
+#            $run)
 #   script   the script's own process id, to signal it while it runs
 #   run      the run's number: has_ended RUN tells whether the script has ended, by a marker
 #            written once its status is in
@@ -431,6 +494,7 @@ script_started() {
      echo $status > "$work/run.$run/ended"
      exit $status) &
     started=$!
+    run_jobs+=("$started")
     check "run $run of $1 starts" wait_for test -s "$work/run.$run/pid"
     script=$(cat "$work/run.$run/pid")
 }
@@ -498,8 +562,8 @@ told_to_end() {
     check "$1 told to end by $signal waits for its step in hand" \
         wait_for waits_on_after "$script" "$(kill -l "$signal")" "$children"
     rm -f "$SCENE/gate-$gate"
-    wait $started
-    check "$1 told to end by $signal ends with its status" [ $? -eq "$status" ]
+    wait_ended "$1 told to end by $signal ends" "$started" has_ended "$run"
+    check "$1 told to end by $signal ends with its status" [ "$ended" = "$status" ]
     check "$1 told to end by $signal: nothing it started goes on" \
         wait_for tagged_ended "$tag"
     check "$1 told to end by $signal leaves nothing half-made" \
@@ -511,15 +575,15 @@ told_to_end() {
 # until the first is let go, and then both pass. Its output files: FOLDER/first.said and
 # FOLDER/second.said.
 two_runs_at_once() {
-    local folder=$1 what=$2 checkout=$3 first second second_tag
+    local folder=$1 what=$2 checkout=$3 first first_run second second_run second_tag
     shift 3
     rm -f "$SCENE"/at-cmake-build.*
     touch "$SCENE/gate-cmake-build"
     script_started "$folder/first.said" "$checkout" "$@"
-    first=$started
+    first=$started first_run=$run
     check "$1: the first run reaches its build" wait_for exists "$SCENE/at-cmake-build.*"
     script_started "$folder/second.said" "$checkout" "$@"
-    second=$started
+    second=$started second_run=$run
     second_tag=$tag
     check "$1: the second run waits or builds" wait_for waits_or_builds "$second_tag"
     check "$1: the second run says it waits for the first" \
@@ -528,27 +592,55 @@ two_runs_at_once() {
     check "$1: the second builds nothing until the first lets go" \
         [ "$(compgen -G "$SCENE/at-cmake-build.*" | wc -l)" -eq 1 ]
     rm -f "$SCENE/gate-cmake-build"
-    wait $first
-    check "$1: the first run passes" [ $? -eq 0 ]
-    wait $second
-    check "$1: the second run passes after it" [ $? -eq 0 ]
+    wait_ended "$1: the first run ends" "$first" has_ended "$first_run"
+    check "$1: the first run passes" [ "$ended" = 0 ]
+    wait_ended "$1: the second run ends" "$second" has_ended "$second_run"
+    check "$1: the second run passes after it" [ "$ended" = 0 ]
     check "$1: the second says it goes on" grep -q "the other $what has finished; going on" \
         "$folder/second.said"
 }
 
-# Ends what the test left running in the background: its jobs, and the scripts that
-# script_started started and that have not ended.
+# Ends what the test left running in the background, and returns once all of it has ended
+# (within wait_for's limit): the scripts that script_started started and that have not ended,
+# told to end by TERM, with every gate of the scene open, for a script that ends once its
+# step in hand has; and the test's other jobs. A run's own job ends with its script.
 end_runs() {
     local pid
     for pid in "$work"/run.*/pid; do
         [ -e "$pid" ] && [ ! -e "${pid%/pid}/ended" ] || continue
         kill "$(cat "$pid")" 2>/dev/null
     done
-    kill $(jobs -p) 2>/dev/null
+    for pid in $(jobs -rp); do
+        [[ " ${run_jobs[*]} " == *" $pid "* ]] || kill "$pid" 2>/dev/null
+    done
+    rm -f "$SCENE"/gate-*
+    wait_for all_ended
+}
+all_ended() {
+    local n
+    [ -z "$(jobs -rp)" ] || return 1
+    for ((n = 1; n <= runs; n++)); do
+        tagged_ended "${work##*/}.$n" || return 1
+    done
 }
 
+# The test's end, however it comes, removes the test's folder once what it left running has
+# ended (a run that is being ended may still write there, and would make again what was
+# removed). It says nothing and takes no SIGPIPE: its output may be a pipe that no one reads
+# any more (ctest has gone, say), and a write there would end it before it removed anything.
+# A subshell of the test that a signal ends before it has started its command (a job just
+# started) runs the test's EXIT trap too: there it does nothing, the test being still on.
+end_test() {
+    [ "$BASHPID" = "$$" ] || return 0
+    trap '' PIPE
+    exec >/dev/null 2>&1
+    end_runs
+    rm -rf "$work"
+}
+
+run_jobs=()
 work=$(mktemp -d)
-trap 'end_runs; rm -rf "$work"' EXIT
+trap end_test EXIT
 standins_on "$work/bin"
 
 # As script_started, but the script in a session, and so a process group, of its own, whose
