@@ -42,25 +42,6 @@ EOF
 }
 
 # ---- planning an install
-# Whether the job that this shell started with & ends with STATUS: it is waited for as long
-# as wait_for waits, no longer, so that a job that never ends fails the check that asked,
-# under its name. job_ended_with STATUS JOB
-job_running() {
-    local pid
-    for pid in $(jobs -rp); do
-        [ "$pid" != "$1" ] || return 0
-    done
-    return 1
-}
-job_ended() {
-    ! job_running "$1"
-}
-job_ended_with() {
-    wait_for job_ended "$2" || return 1
-    wait "$2"
-    [ $? -eq "$1" ]
-}
-
 # Runs install_missing on the packages given, in the scene's folder; the status it gave.
 plan_install() {
     (export PATH="$work/bin:$PATH" PROG=test SCENE=$SCENE
@@ -179,7 +160,7 @@ section_meanwhile() {
     sed -i "s/^libc6 .*/libc6 2.36-9+deb12u8/" "$SCENE/installed"
     rm -f "$SCENE/dpkg-locked"
     check "a package upgraded while the install waits for its turn is not blamed on it" \
-        job_ended_with 0 $installing
+        ended_with 0 $installing
     check "and is said nothing of" bash -c "! grep -q libc6 '$SCENE/said'"
     check "the install said it waits once" \
         [ "$(grep -c 'waiting for it to finish' "$SCENE/said")" -eq 1 ]
@@ -203,7 +184,7 @@ section_lists_locked() {
     }
     check "a refresh of the lists that another apt holds says it waits" wait_for says_it_waits
     rm -f "$SCENE/lists-locked"
-    check "it goes on when the other apt has finished" job_ended_with 0 $installing
+    check "it goes on when the other apt has finished" ended_with 0 $installing
     check "it said it waits once" [ "$(grep -c 'waiting for it to finish' "$SCENE/said")" -eq 1 ]
     check "it says it goes on" grep -q '^test: the other apt has finished; going on$' "$SCENE/said"
     check "then it installs" grep -q '^apt-get install -y .* qemu-user$' "$SCENE/calls"

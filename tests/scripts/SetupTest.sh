@@ -30,33 +30,6 @@ configures_afresh() {
         [ "$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$1/build/CMakeCache.txt")" = "$1/build" ]
 }
 
-# Whether the run that script_started started as JOB, numbered RUN, ends with STATUS: it is
-# waited for as long as wait_for waits, no longer, so that a run that never ends fails the
-# check that asked, under its name. ended_with STATUS JOB RUN
-ended_with() {
-    wait_for has_ended "$3" || return 1
-    wait "$2"
-    [ $? -eq "$1" ]
-}
-
-# The same for a job that this shell started with &: ended once it is no longer among the
-# running jobs. job_ended_with STATUS JOB
-job_running() {
-    local pid
-    for pid in $(jobs -rp); do
-        [ "$pid" != "$1" ] || return 0
-    done
-    return 1
-}
-job_ended() {
-    ! job_running "$1"
-}
-job_ended_with() {
-    wait_for job_ended "$2" || return 1
-    wait "$2"
-    [ $? -eq "$1" ]
-}
-
 # ---- a checkout moved after its set-up
 section_moved() {
     new_scene "$work/moved-scene" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
@@ -184,8 +157,8 @@ GAME
     done
     check "two games run side by side" still_running $run1
     rm -f "$SCENE/gate-game"
-    check "the first game ends as it will" ended_with 0 $game1 $run1
-    check "the second game ends as it will" ended_with 0 $game2 $run2
+    check "the first game ends as it will" ended_with 0 $game1 has_ended $run1
+    check "the second game ends as it will" ended_with 0 $game2 has_ended $run2
 }
 
 # The value of the cache entry NAME in the build folder.
@@ -306,8 +279,8 @@ section_fuzz_turn() {
     check "it goes on while they run" wait_for has_ended $setting_up_run
     check "they are still running" still_running $fuzzing_run
     rm -f "$SCENE/gate-fuzz"
-    check "the set-up passes" ended_with 0 $setting_up $setting_up_run
-    check "their run passes" ended_with 0 $fuzzing $fuzzing_run
+    check "the set-up passes" ended_with 0 $setting_up has_ended $setting_up_run
+    check "their run passes" ended_with 0 $fuzzing has_ended $fuzzing_run
 }
 
 # ---- fuzz/run.sh waits for a test run in the checkout, whose own fuzzing it would race
@@ -337,8 +310,8 @@ section_fuzz_beside_tests() {
         "$work/fuzz.said"
     check "it builds nothing meanwhile" absent "$SCENE/at-cmake-build.*"
     rm -f "$SCENE/gate-test-run" "$SCENE/gate-cmake-build"
-    check "the test run lets go" job_ended_with 0 $test_run
-    check "it passes once the test run has finished" ended_with 0 $fuzzing $fuzzing_run
+    check "the test run lets go" ended_with 0 $test_run
+    check "it passes once the test run has finished" ended_with 0 $fuzzing has_ended $fuzzing_run
 }
 
 # A user id that names no user or group here, from FIRST on.

@@ -441,6 +441,19 @@ wait_ended() {
     fi
 }
 
+# The same as a sign for check, in one: whether the job PID ends with STATUS, waited for no
+# longer than wait_for waits (the sign as for wait_ended).
+#   check "the install passes" ended_with 0 $installing
+#   check "the game ends as it will" ended_with 0 $started has_ended $run
+ended_with() {
+    local status=$1 pid=$2
+    shift 2
+    [ $# -gt 0 ] || set -- job_ended "$pid"
+    wait_for "$@" || return 1
+    wait "$pid"
+    [ $? -eq "$status" ]
+}
+
 # Whether any path matches the pattern, or none.
 exists() {
     compgen -G "$1" >/dev/null
