@@ -3,7 +3,8 @@
 # tests/scripts/standins.sh: tools/play.sh installs what is missing through sudo and plays,
 # the ARM step makes its sysroot, two set-ups at once take turns, one told to end while apt
 # installs leaves nothing behind, and without sudo each script says in one line what to run
-# instead, before it does anything, unless nothing is missing.
+# instead, before it does anything, unless nothing is missing. The install's records are in
+# a folder of root's that no one else may write to.
 #
 # The player is an id that no account of the machine has, and the stand-in sudo a setuid
 # program that makes it root, as Debian's does. Neither may outlive the test, however it
@@ -318,8 +319,10 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tests/scripts/standins.sh"
 player=$(id -un)
 [ -z "${QUENDREL_TEST_SUDO:-}" ] || ln -sf "$QUENDREL_TEST_SUDO" "$STANDINS/sudo"
-# The stand-in apt-get, noting who ran it, and, as it installs, saying the moment
-# apt-install (above) and waiting at gate-apt-install (having made at-apt-install.PID).
+# The stand-in apt-get, noting who ran it, and, as it installs, the owner and mode of the
+# install's records folder (in $SCENE/records: "owner octal-mode" for each, none if there is
+# none), the moment apt-install (above), and waiting at gate-apt-install (having made
+# at-apt-install.PID) before it installs.
 mv "$STANDINS/apt-get" "$STANDINS/apt-get-standin"
 cat > "$STANDINS/apt-get" <<'EOF'
 #!/usr/bin/env bash
@@ -332,6 +335,8 @@ for a in "$@"; do
     esac
 done
 if [ $install -eq 1 ]; then
+    records=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'quendrel-records.*' -printf '%u %m\n')
+    echo "${records:-none}" >> "$SCENE/records"
     if [ -n "${QUENDREL_TEST_MOMENTS:-}" ]; then
         echo apt-install >&"$QUENDREL_TEST_MOMENTS"
         if [ "${QUENDREL_TEST_HOLD:-}" = apt-install ]; then
@@ -371,6 +376,7 @@ GAME
     chmod +x "$SCENE/on-build"
     : > "$SCENE/calls"
     : > "$SCENE/users"
+    : > "$SCENE/records"
 }
 
 # The scene without the package named.
@@ -393,6 +399,18 @@ nothing_left() {
     [ -z "$left" ] || { echo "left in the temporary folder: $left"; return 1; }
 }
 
+# Whether the install's records folder, as the stand-in apt-get saw it while it installed,
+# was root's and not for its group or others to write to: made by the user, the folder
+# would let the user point what root writes there anywhere, with a link. Says what it saw.
+records_roots() {
+    local owner mode
+    while read -r owner mode; do
+        [ "$owner" = root ] && [ $((8#$mode & 8#022)) -eq 0 ] ||
+            { echo "the install's records folder: $(cat "$SCENE/records")"; return 1; }
+    done < "$SCENE/records"
+    [ -s "$SCENE/records" ]
+}
+
 # ---- the README's first command on a machine that lacks one of the game's packages
 section_play() {
     full_scene "$work/play"
@@ -408,6 +426,8 @@ section_play() {
         grep -q "^$player: apt-get download -qq libsdl-mixer1.2-dev=1.0" "$SCENE/users"
     check "build-sdl/ is made" [ -f "$q/build-sdl/include/SDL/SDL_mixer.h" ]
     check "the game runs" grep -qx "the game runs as $player" "$work/said"
+    check "the install's records are in a folder of root's that no one else may write to" \
+        records_roots
     check "everything in the checkout is $player's" all_players "$q"
     check "the set-up leaves nothing in the temporary folder" nothing_left
     [ $failed -eq 0 ] || cat "$work/said"
