@@ -56,9 +56,10 @@ no_process_of() {
 }
 
 # Whether no process is in the mount namespace of that inode number, whose tmpfs goes with
-# its last process.
+# its last process. (stat fails for the processes that end meanwhile, and for any whose
+# namespace it may not see: what it says of the others is read, whatever its status.)
 namespace_gone() {
-    ! stat -L -c %i /proc/[0-9]*/ns/mnt 2>/dev/null | grep -qx "$1"
+    ! grep -qx "$1" <(stat -L -c %i /proc/[0-9]*/ns/mnt 2>/dev/null)
 }
 
 # Whether the non-root test's run has got to the moment (and its step's process group is
@@ -115,9 +116,14 @@ killed_at() {
         check "$after: nothing in its namespaces goes on" wait_for namespace_gone "$ns"
     fi
     check "$after: no process of the player's id is left" wait_for no_process_of "$id"
+    check "$after: it went no further" [ "$(tail -n 1 "$dir/moments")" = "$moment" ]
     check "$after: no setuid file is left" no_setuid_since "$dir/started"
     check "$after: nothing of the player's id is left" nothing_of "$id"
     check "$after: the account files are as they were" [ "$(accounts)" = "$before" ]
+    # A namespace that took no notice of the signal is ended here, through the step's
+    # process group, which its first process is in for as long as it runs: with that
+    # process the kernel ends the rest.
+    [ -z "$ns" ] || namespace_gone "$ns" || kill -KILL -- "-$(cat "$dir/step")"
     bash "$top/tests/scripts/NonRootTest.sh" "$section" > "$dir/again.said" 2>&1
     check "$section passes when run again" [ $? -eq 0 ]
     [ $failed -eq 0 ] || cat "$dir/said" "$dir/moments" "$dir/again.said"

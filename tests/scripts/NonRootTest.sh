@@ -24,8 +24,9 @@
 # For tests/scripts/NonRootKilledTest.sh, which ends it at chosen moments: where
 # QUENDREL_TEST_MOMENTS names an open file descriptor, the test writes a line there at each
 # moment (the first, "player ID NAMESPACE", the player's id and the mount namespace's inode
-# number), and waits at the one QUENDREL_TEST_HOLD names, for up to
-# QUENDREL_TEST_WAIT_SECONDS (120 unless set), to be ended there.
+# number), and waits at the one QUENDREL_TEST_HOLD names, to be ended there: for three
+# times QUENDREL_TEST_WAIT_SECONDS (120 unless set), longer than that test waits for it to
+# end, so that one which takes no notice is seen.
 set -uo pipefail
 
 # moment NAME [DETAIL...]: the test has got to NAME (above).
@@ -33,7 +34,7 @@ moment() {
     [ -n "${QUENDREL_TEST_MOMENTS:-}" ] || return 0
     echo "$*" >&"$QUENDREL_TEST_MOMENTS"
     if [ "${QUENDREL_TEST_HOLD:-}" = "$1" ]; then
-        sleep "${QUENDREL_TEST_WAIT_SECONDS:-120}" &
+        sleep $((3 * ${QUENDREL_TEST_WAIT_SECONDS:-120})) &
         wait $!
     fi
 }
@@ -340,7 +341,7 @@ if [ $install -eq 1 ]; then
     if [ -n "${QUENDREL_TEST_MOMENTS:-}" ]; then
         echo apt-install >&"$QUENDREL_TEST_MOMENTS"
         if [ "${QUENDREL_TEST_HOLD:-}" = apt-install ]; then
-            sleep "${QUENDREL_TEST_WAIT_SECONDS:-120}" &
+            sleep $((3 * ${QUENDREL_TEST_WAIT_SECONDS:-120})) &
             wait $!
         fi
     fi
