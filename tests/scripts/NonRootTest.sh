@@ -3,45 +3,89 @@
 # tests/scripts/standins.sh: tools/play.sh installs what is missing through sudo and plays,
 # the ARM step makes its sysroot, two set-ups at once take turns, one told to end while apt
 # installs leaves nothing behind, and without sudo each script says in one line what to run
-# instead, before it does anything, unless nothing is missing.
+# instead, before it does anything, unless nothing is missing. The install's records are in
+# a folder of root's that no one else may write to.
 #
-# The test adds a user of its own and runs itself again as that user; the stand-in sudo is
-# a setuid program that makes the caller root, as Debian's does. Debian's kernel refuses an
-# O_CREAT open of another user's file in a sticky folder that others may write, root's open
-# too (fs.protected_regular = 2); where the kernel does not, a preloaded library refuses
-# such opens in its place, in whatever the test runs, as root too. Run as root (adding a
-# user takes it); otherwise each section is skipped, with status 77. One section a ctest
-# test:
+# The player is an id that no account of the machine has, and the stand-in sudo a setuid
+# program that makes it root, as Debian's does. Neither may outlive the test, however it
+# ends (ctest interrupted, which leaves the test's output a dead pipe, or everything killed
+# at once), nor reach anyone else: so the test runs itself again in mount and process
+# namespaces of its own, with a private /tmp (a tmpfs) that holds all it makes, and private
+# copies of /etc/passwd and /etc/group that name the player. The kernel ends every process
+# of the namespace with its first, and the tmpfs with the last; the machine's account files
+# are never written. Debian's kernel refuses an O_CREAT open of another user's file in a
+# sticky folder that others may write, root's open too (fs.protected_regular = 2); where
+# the kernel does not, a preloaded library refuses such opens in its place, in whatever the
+# test runs, as root too. Run as root (the namespaces take it), on a machine that gives
+# them; otherwise each section is skipped, with status 77. One section a ctest test:
 #
 #   bash tests/scripts/NonRootTest.sh [SECTION...]
+#
+# For tests/scripts/NonRootKilledTest.sh, which ends it at chosen moments: where
+# QUENDREL_TEST_MOMENTS names an open file descriptor, the test writes a line there at each
+# moment (the first, "player ID NAMESPACE", the player's id and the mount namespace's inode
+# number), and waits at the one QUENDREL_TEST_HOLD names, to be ended there: for three
+# times QUENDREL_TEST_WAIT_SECONDS (120 unless set), longer than that test waits for it to
+# end, so that one which takes no notice is seen.
 set -uo pipefail
 
-# Listing the sections (run_sections --list) needs neither root nor the user.
-if [ "${1:-}" != --as-player ] && [ "${1:-}" != --list ]; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "skipped: this test adds a user to run the set-up as, which takes root"
-        exit 77
+# moment NAME [DETAIL...]: the test has got to NAME (above).
+moment() {
+    [ -n "${QUENDREL_TEST_MOMENTS:-}" ] || return 0
+    echo "$*" >&"$QUENDREL_TEST_MOMENTS"
+    if [ "${QUENDREL_TEST_HOLD:-}" = "$1" ]; then
+        sleep $((3 * ${QUENDREL_TEST_WAIT_SECONDS:-120})) &
+        wait $!
     fi
-    top=$(cd "$(dirname "$0")/../.." && pwd)
-    player=quendrel-player-$$
-    # useradd and userdel refuse while another holds the lock on /etc/passwd: the sections,
-    # run side by side, add and remove their users in turn.
-    users_lock=/tmp/quendrel-test-users.lock
-    outer=$(mktemp -d)
-    trap 'flock "$users_lock" userdel -f "$player" 2>/dev/null; rm -rf "$outer"' EXIT
-    # A user of this name is one left by a killed run that had this process's id.
-    flock "$users_lock" sh -c "! id -u '$player' >/dev/null 2>&1 || userdel -f '$player'"
-    if ! flock "$users_lock" useradd --user-group --no-create-home --home-dir /nonexistent \
-         --shell /usr/sbin/nologin "$player"; then
-        echo "FAILED: the test's user $player could not be added"
+}
+
+case ${1:-} in
+--list | --as-player)
+    # Listing the sections (run_sections --list) needs neither root nor the namespaces.
+    ;;
+--isolated)
+    # ---- as root, the first process of the namespaces
+    # A process namespace's first process ignores every signal it has no handler for, and
+    # the rest of the namespace ends with it: told to end, it ends, writing nothing (its
+    # output may be a pipe that no one reads any more).
+    trap 'trap "" PIPE; exit 130' INT
+    trap 'trap "" PIPE; exit 143' TERM
+    trap 'trap "" PIPE; exit 129' HUP
+    if [ $$ -ne 1 ]; then
+        echo "FAILED: --isolated is for the test's own namespaces, where it is process 1"
         exit 1
     fi
-    # The player reads what the test runs from a copy: the checkout may sit in root's home.
-    chmod 755 "$outer"
+    id=$2
+    player=quendrel-player-$id
+    shift 2
+    top=$(cd "$(dirname "$0")/../.." && pwd)
+    moment player "$id" "$(stat -L -c %i /proc/self/ns/mnt)"
+    # The checkout may be under /tmp, which the tmpfs hides: it is copied from the working
+    # folder, which stays where it was. The player reads what the test runs from the copy:
+    # the checkout may sit in root's home.
+    cd "$top" || exit 1
+    if ! mount -t tmpfs -o mode=1777 quendrel-nonroot /tmp; then
+        echo "FAILED: no tmpfs could be mounted over the namespace's /tmp"
+        exit 1
+    fi
+    export TMPDIR=/tmp
+    outer=/tmp/nonroot
+    mkdir -m 755 "$outer"
     mkdir -p "$outer/top/tests" "$outer/top/fuzz"
-    cp -a "$top/tools" "$top/cmake" "$outer/top/"
-    cp -a "$top/tests/scripts" "$outer/top/tests/"
-    cp -a "$top/fuzz/run.sh" "$outer/top/fuzz/"
+    cp -a tools cmake "$outer/top/"
+    cp -a tests/scripts "$outer/top/tests/"
+    cp -a fuzz/run.sh "$outer/top/fuzz/"
+    # The player's name, which the checks read (id -un), in the namespace's account files
+    # only.
+    cp /etc/passwd /etc/group "$outer/"
+    echo "$player:x:$id:$id:Quendrel's test player:/nonexistent:/usr/sbin/nologin" \
+        >> "$outer/passwd"
+    echo "$player:x:$id:" >> "$outer/group"
+    if ! mount --bind "$outer/passwd" /etc/passwd || ! mount --bind "$outer/group" /etc/group
+    then
+        echo "FAILED: the namespace's own account files could not be put in place"
+        exit 1
+    fi
     # glibc drops LD_PRELOAD and TMPDIR from a setuid program's environment: the stand-in
     # gives them back from the test's own variables, so that what runs as root is under the
     # rule too, and makes its temporary files where the test looks.
@@ -226,20 +270,49 @@ EOF
         echo "FAILED: the stand-in sudo or the preloaded rule could not be compiled"
         exit 1
     fi
-    # Only the test's user may run the stand-in sudo, which makes anyone root.
-    chown "root:$player" "$outer/sudo"
+    # Only the player may run the stand-in sudo, which makes anyone root.
+    chown "root:$id" "$outer/sudo"
     chmod 4750 "$outer/sudo"
     chmod 644 "$outer/protected.so"
+    moment sudo-made
     # The folder for everything temporary that the scripts make, as /tmp is: root's, sticky,
     # everyone's to write.
     mkdir -m 1777 "$outer/tmp"
-    setpriv --reuid="$player" --regid="$player" --init-groups \
-        env -u TMPDIR HOME=/nonexistent USER="$player" LOGNAME="$player" \
+    # In the background, so that a signal's trap runs at once rather than after the player
+    # ends; with INT at its default, as from a terminal.
+    setpriv --reuid="$id" --regid="$id" --clear-groups \
+        env --default-signal=INT -u TMPDIR HOME=/nonexistent USER="$player" LOGNAME="$player" \
             LD_PRELOAD="$outer/protected.so" QUENDREL_TEST_PRELOAD="$outer/protected.so" \
             QUENDREL_TEST_SUDO="$outer/sudo" QUENDREL_TEST_TMPDIR="$outer/tmp" \
-        bash "$outer/top/tests/scripts/NonRootTest.sh" --as-player "$@"
-    exit $?
-fi
+        bash "$outer/top/tests/scripts/NonRootTest.sh" --as-player "$@" &
+    wait $!
+    status=$?
+    moment clean-up
+    exit $status ;;
+*)
+    # ---- as whoever runs the test
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "skipped: this test runs as root, which its namespaces and the player's id take"
+        exit 77
+    fi
+    if ! unshare --mount --pid --fork --mount-proc --kill-child --propagation private \
+         sh -c 'mount -t tmpfs quendrel-nonroot /tmp' 2>/dev/null; then
+        echo "skipped: this machine gives no mount and process namespaces (unshare --mount" \
+             "--pid), which keep what the test makes, a setuid program among it, from" \
+             "outliving it"
+        exit 77
+    fi
+    # An id that no account has, above those that useradd gives and the ranges commonly
+    # set aside for containers. The process's own number keeps it apart from that of every
+    # other test running at once, and so does each step past an account's, the largest
+    # process number the kernel allows.
+    id=$((1500000000 + $$))
+    while getent passwd "$id" >/dev/null || getent group "$id" >/dev/null; do
+        id=$((id + 4194304))
+    done
+    exec unshare --mount --pid --fork --mount-proc --kill-child --propagation private \
+        bash "$0" --isolated "$id" "$@" ;;
+esac
 
 # ---- from here on, as the player
 [ "$1" = --list ] || shift
@@ -247,7 +320,9 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tests/scripts/standins.sh"
 player=$(id -un)
 [ -z "${QUENDREL_TEST_SUDO:-}" ] || ln -sf "$QUENDREL_TEST_SUDO" "$STANDINS/sudo"
-# The stand-in apt-get, noting who ran it, and waiting at gate-apt-install (having made
+# The stand-in apt-get, noting who ran it, and, as it installs, the owner and mode of the
+# install's records folder (in $SCENE/records: "owner octal-mode" for each, none if there is
+# none), the moment apt-install (above), and waiting at gate-apt-install (having made
 # at-apt-install.PID) before it installs.
 mv "$STANDINS/apt-get" "$STANDINS/apt-get-standin"
 cat > "$STANDINS/apt-get" <<'EOF'
@@ -260,6 +335,17 @@ for a in "$@"; do
     -s) install=0; break ;;
     esac
 done
+if [ $install -eq 1 ]; then
+    records=$(find "${TMPDIR:-/tmp}" -maxdepth 1 -name 'quendrel-records.*' -printf '%u %m\n')
+    echo "${records:-none}" >> "$SCENE/records"
+    if [ -n "${QUENDREL_TEST_MOMENTS:-}" ]; then
+        echo apt-install >&"$QUENDREL_TEST_MOMENTS"
+        if [ "${QUENDREL_TEST_HOLD:-}" = apt-install ]; then
+            sleep $((3 * ${QUENDREL_TEST_WAIT_SECONDS:-120})) &
+            wait $!
+        fi
+    fi
+fi
 if [ $install -eq 1 ] && [ -e "$SCENE/gate-apt-install" ]; then
     touch "$SCENE/at-apt-install.$$"
     while [ -e "$SCENE/gate-apt-install" ]; do sleep 0.05; done
@@ -291,6 +377,7 @@ GAME
     chmod +x "$SCENE/on-build"
     : > "$SCENE/calls"
     : > "$SCENE/users"
+    : > "$SCENE/records"
 }
 
 # The scene without the package named.
@@ -313,6 +400,18 @@ nothing_left() {
     [ -z "$left" ] || { echo "left in the temporary folder: $left"; return 1; }
 }
 
+# Whether the install's records folder, as the stand-in apt-get saw it while it installed,
+# was root's and not for its group or others to write to: made by the user, the folder
+# would let the user point what root writes there anywhere, with a link. Says what it saw.
+records_roots() {
+    local owner mode
+    while read -r owner mode; do
+        [ "$owner" = root ] && [ $((8#$mode & 8#022)) -eq 0 ] ||
+            { echo "the install's records folder: $(cat "$SCENE/records")"; return 1; }
+    done < "$SCENE/records"
+    [ -s "$SCENE/records" ]
+}
+
 # ---- the README's first command on a machine that lacks one of the game's packages
 section_play() {
     full_scene "$work/play"
@@ -328,6 +427,8 @@ section_play() {
         grep -q "^$player: apt-get download -qq libsdl-mixer1.2-dev=1.0" "$SCENE/users"
     check "build-sdl/ is made" [ -f "$q/build-sdl/include/SDL/SDL_mixer.h" ]
     check "the game runs" grep -qx "the game runs as $player" "$work/said"
+    check "the install's records are in a folder of root's that no one else may write to" \
+        records_roots
     check "everything in the checkout is $player's" all_players "$q"
     check "the set-up leaves nothing in the temporary folder" nothing_left
     [ $failed -eq 0 ] || cat "$work/said"
