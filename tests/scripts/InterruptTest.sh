@@ -265,6 +265,13 @@ EOF
     wait_ended "the test told to end ends" "$test"
     check "it ends of TERM, not of a write to its output" [ "$ended" = 143 ]
     check "it leaves nothing in its temporary folder" [ -z "$(ls -A "$tmp")" ]
+    # A test that ends before it has a scene: one that only lists its sections, as
+    # scripts.sections has each do.
+    local listed=$work/tmp-listed
+    mkdir "$listed"
+    env -u SCENE TMPDIR="$listed" bash "$top/tests/scripts/SetupTest.sh" --list >/dev/null 2>&1
+    check "a test that lists its sections leaves nothing in its temporary folder" \
+        [ -z "$(ls -A "$listed")" ]
 }
 
 # ---- tools/test-arm.sh, in the ARM build's tests

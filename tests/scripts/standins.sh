@@ -626,7 +626,8 @@ end_runs() {
     for pid in $(jobs -rp); do
         [[ " ${run_jobs[*]} " == *" $pid "* ]] || kill "$pid" 2>/dev/null
     done
-    rm -f "$SCENE"/gate-*
+    # A test that set up no scene (one that only lists its sections, say) has no gates.
+    [ -z "${SCENE:-}" ] || rm -f "$SCENE"/gate-*
     wait_for all_ended
 }
 all_ended() {
