@@ -272,6 +272,42 @@ EOF
     env -u SCENE TMPDIR="$listed" bash "$top/tests/scripts/SetupTest.sh" --list >/dev/null 2>&1
     check "a test that lists its sections leaves nothing in its temporary folder" \
         [ -z "$(ls -A "$listed")" ]
+    # A test killed outright leaves its folder: the next test to start clears it, and
+    # nothing else: not the folder of a test still going on, nor one of another user's, nor
+    # one that a link stands for, nor what the link leads to.
+    local shared=$work/tmp-shared kept=$work/kept me killed live
+    me=$(id -u)
+    mkdir "$shared" "$kept"
+    # started NAME: a test that makes its folder, says it in $work/NAME and goes on.
+    started() {
+        TMPDIR=$shared bash -c '. "$0/tests/scripts/check.sh"; test_folder folder
+                                echo "$folder" > "$1.new" && mv "$1.new" "$1"; exec sleep 600' \
+            "$top" "$work/$1" &
+    }
+    started killed
+    killed=$!
+    started live
+    live=$!
+    check "the test to be killed makes its folder" wait_for exists "$work/killed"
+    check "the test that goes on makes its folder" wait_for exists "$work/live"
+    kill -KILL $killed
+    wait_ended "the killed test ends" $killed
+    ln -s "$kept" "$shared/quendrel-scripts-$me-link"
+    if [ "$me" -eq 0 ]; then
+        mkdir "$shared/quendrel-scripts-$me-other"
+        touch "$shared/quendrel-scripts-$me-other/.in-use"
+        chown -R 1:1 "$shared/quendrel-scripts-$me-other"
+    fi
+    env -u SCENE TMPDIR="$shared" bash "$top/tests/scripts/SetupTest.sh" --list >/dev/null 2>&1
+    check "the next test clears the killed test's folder" [ ! -e "$(cat "$work/killed")" ]
+    check "and keeps that of the test still going on" [ -e "$(cat "$work/live")/.in-use" ]
+    check "and a link named as a test's folder, and where it leads" \
+        [ -L "$shared/quendrel-scripts-$me-link" ] && [ -d "$kept" ]
+    if [ "$me" -eq 0 ]; then
+        check "and another user's folder" [ -e "$shared/quendrel-scripts-$me-other/.in-use" ]
+    fi
+    kill $live
+    wait_ended "the test that went on ends" $live
 }
 
 # ---- tools/test-arm.sh, in the ARM build's tests

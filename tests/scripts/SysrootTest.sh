@@ -5,11 +5,11 @@
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tools/sysroot.sh"
-root=$(mktemp -d)
+. "$top/tests/scripts/check.sh"
+test_folder root
 # The removal finishes whatever has become of the test's output: were it a pipe whose
 # reader has gone, rm would end at the first word it said there.
 trap 'trap "" PIPE; rm -rf "$root"' EXIT
-. "$top/tests/scripts/check.sh"
 
 m=arm-linux-gnueabihf
 mkdir -p "$root/lib/$m" "$root/usr/lib/$m" "$root/bin" "$root/usr/share"

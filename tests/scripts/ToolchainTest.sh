@@ -4,11 +4,11 @@
 # machine's own (a project that enables no language needs no cross compiler to say so).
 set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
-work=$(mktemp -d)
+. "$top/tests/scripts/check.sh"
+test_folder work
 # The removal finishes whatever has become of the test's output: were it a pipe whose
 # reader has gone, rm would end at the first word it said there.
 trap 'trap "" PIPE; rm -rf "$work"' EXIT
-. "$top/tests/scripts/check.sh"
 m=arm-linux-gnueabihf
 
 mkdir -p "$work/sysroot/usr/include" "$work/sysroot/usr/lib/$m/pkgconfig" \

@@ -653,7 +653,7 @@ end_test() {
 }
 
 run_jobs=()
-work=$(mktemp -d)
+test_folder work
 trap end_test EXIT
 standins_on "$work/bin"
 
