@@ -310,6 +310,45 @@ EOF
     wait_ended "the test that went on ends" $live
 }
 
+# ---- a test killed outright while what it runs installs (the install's records made, in
+# the temporary folder): once the next test has started, nothing of it is left there
+# Whether no process holds any test's folder in FOLDER any more: the kernel lets go of a
+# folder's lock once the last process that held it has ended.
+folders_free() {
+    local lock
+    for lock in "$1"/quendrel-scripts-*/.in-use; do
+        [ ! -e "$lock" ] || flock -n "$lock" true || return 1
+    done
+}
+section_killed_mid_install() {
+    local tmp=$work/tmp-killed-install said=$work/install.said test
+    mkdir "$tmp"
+    cat > "$work/install-test.sh" <<EOF
+. "$top/tests/scripts/standins.sh"
+SCENE=\$work/scene
+mkdir -p "\$SCENE"
+: > "\$SCENE/installed"
+: > "\$SCENE/offered"
+printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "\$SCENE/plan-0"
+touch "\$SCENE/dpkg-locked"
+(export PATH="\$STANDINS:\$PATH" PROG=test SCENE=\$SCENE
+ . "$top/tools/packages.sh"
+ SUDO=""
+ install_missing qemu-user) > "$said" 2>&1
+EOF
+    TMPDIR=$tmp setsid bash "$work/install-test.sh" &
+    test=$!
+    check "the install waits for another apt's lock" \
+        wait_for grep -qs 'waiting for it to finish' "$said"
+    kill -KILL -- "-$test"
+    wait_ended "the test killed outright ends" $test
+    check "nothing of it holds its folder any more" wait_for folders_free "$tmp"
+    env -u SCENE TMPDIR="$tmp" bash "$top/tests/scripts/SetupTest.sh" --list >/dev/null 2>&1
+    check "once the next test has started, nothing of it is left in the temporary folder" \
+        [ -z "$(ls -A "$tmp")" ]
+    [ $failed -eq 0 ] || ls -A "$tmp"
+}
+
 # ---- tools/test-arm.sh, in the ARM build's tests
 section_arm() {
     interrupt_checkout "$work/armed"

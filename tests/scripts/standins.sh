@@ -655,6 +655,10 @@ end_test() {
 run_jobs=()
 test_folder work
 trap end_test EXIT
+# What the scripts under test make in the temporary folder (the install's records, say) is
+# made in the test's folder too, and goes with it, however the test ends.
+mkdir "$work/tmp"
+export TMPDIR=$work/tmp
 standins_on "$work/bin"
 
 # As script_started, but the script in a session, and so a process group, of its own, whose
