@@ -91,7 +91,7 @@ killed_at() {
     local driver=$!
     check "$section gets to $moment" wait_for reached_or_ended "$dir" "$moment"
     if ! grep -qx "$moment" "$dir/moments"; then
-        wait "$driver"
+        wait_ended "$section, ended before $moment, is done with" "$driver"
         if grep -q '\*\*\*Skipped' "$dir/said"; then
             echo "skipped: the non-root test is skipped here" \
                  "(bash $top/tests/scripts/NonRootTest.sh $section says why)"
@@ -110,8 +110,8 @@ killed_at() {
     check "$section at $moment: no setuid file of its making is to be seen" \
         no_setuid_since "$dir/started"
     kill -"$signal" -- "-$(cat "$dir/step")"
-    wait "$driver"
     local after="$section given SIG$signal at $moment"
+    wait_ended "$after ends" "$driver"
     if [ -n "$ns" ]; then
         check "$after: nothing in its namespaces goes on" wait_for namespace_gone "$ns"
     fi
