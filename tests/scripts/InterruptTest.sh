@@ -181,12 +181,12 @@ section_fuzzing() {
 section_number_reused() {
     if [ -z "${QUENDREL_TEST_PID_NAMESPACE:-}" ]; then
         if [ "$(id -u)" -ne 0 ]; then
-            echo "skipped: the test hands a process id on in a pid namespace, which takes root"
-            exit 77
+            skip_section "the test hands a process id on in a pid namespace, which takes root"
+            return
         fi
         if ! unshare --pid --fork --mount-proc true 2>/dev/null; then
-            echo "skipped: this machine makes no pid namespace (unshare --pid failed)"
-            exit 77
+            skip_section "this machine makes no pid namespace (unshare --pid failed)"
+            return
         fi
         # Its folders go in this test's own, which the test's end removes; --kill-child ends
         # the namespace, and so all in it, should unshare be killed.

@@ -323,13 +323,6 @@ unlisted_id() {
     echo "$id"
 }
 
-# Ends the section as skipped, saying why: with status 77 where it is the one section run
-# (as ctest runs each), else going on with the next.
-skip_section() {
-    echo "skipped: $1"
-    [ ${#sections_asked[@]} -ne 1 ] || exit 77
-}
-
 # Whether the section runs in a mount namespace of its own. Outside one, it runs the section
 # SECTION again in one, with a tmpfs over /dev/shm and another as TMPDIR, which holds that
 # run's folder: the trees it makes and mounts touch none of the machine's, and go with the
@@ -458,5 +451,4 @@ section_fuzz_dead_trees_not_root() {
     wait $live 2>/dev/null
 }
 
-sections_asked=("$@")
 run_sections "$@"

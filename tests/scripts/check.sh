@@ -30,6 +30,7 @@ run_sections() {
         exit 0
     fi
     [ ${#names[@]} -gt 0 ] || names=($(declare -F | sed -n 's/^declare -f section_//p'))
+    sections_asked=("${names[@]}")
     for name in "${names[@]}"; do
         if ! declare -F "section_$name" >/dev/null; then
             echo "no section $name in this test"
@@ -39,6 +40,15 @@ run_sections() {
         "section_$name"
     done
     checks_end
+}
+
+# Ends the section as skipped, saying why (the machine cannot give what it needs): with
+# status 77 where it is the one section run (as ctest runs each), else the caller returns
+# and the next section goes on.
+sections_asked=()
+skip_section() {
+    echo "skipped: $1"
+    [ ${#sections_asked[@]} -ne 1 ] || exit 77
 }
 
 # test_folder NAME: a new folder for the test's own files, in $TMPDIR (/tmp unless set) and
