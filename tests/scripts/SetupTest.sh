@@ -370,6 +370,14 @@ tree_kept() {
     [ "$(cat "$1/work/said" 2>/dev/null)" = "${1##*-}" ]
 }
 
+# The number of a process that has ended, in $dead, and that of a process of the user ID's
+# that goes on until the section kills it (or the test's end kills this shell), in $live.
+dead_and_live() {
+    dead=$(sh -c 'echo $$')
+    setpriv --reuid="$1" --regid="$1" --clear-groups --pdeathsig KILL sleep infinity &
+    live=$!
+}
+
 # ---- fuzz/run.sh clears the working trees of its own user whose fuzz target has gone (one
 # that crashed or was ended with a run): one it cannot clear it names in one line, keeping
 # the run's status, and another user's it leaves, whether that user's process lives or not
@@ -377,10 +385,7 @@ section_fuzz_dead_trees() {
     in_own_mounts fuzz_dead_trees || return 0
     local other dead live own own_tmp mounted other_live other_dead
     other=$(unlisted_id 47000)
-    # The number of a process that has ended.
-    dead=$(sh -c 'echo $$')
-    setpriv --reuid="$other" --regid="$other" --clear-groups --pdeathsig KILL sleep infinity &
-    live=$!
+    dead_and_live "$other"
     # The targets make their trees in /dev/shm, or in TMPDIR where they may not write there.
     fuzz_tree /dev/shm $dead own 0
     own=$tree
@@ -422,10 +427,7 @@ section_fuzz_dead_trees_not_root() {
     local user other dead live own other_live roots
     user=$(unlisted_id 47000)
     other=$(unlisted_id $((user + 1)))
-    # The number of a process that has ended.
-    dead=$(sh -c 'echo $$')
-    setpriv --reuid="$other" --regid="$other" --clear-groups --pdeathsig KILL sleep infinity &
-    live=$!
+    dead_and_live "$other"
     fuzz_tree /dev/shm $dead own "$user"
     own=$tree
     fuzz_tree /dev/shm $live other "$other"
