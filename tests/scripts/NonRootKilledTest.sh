@@ -3,16 +3,17 @@
 # section run under ctest as tools/test.sh runs it, in a step of tools/steps.sh, and there
 # given Ctrl-C (SIGINT to the step's process group, which ctest dies of at once, leaving its
 # test's output a pipe that no one reads) or killed with everything it started (SIGKILL to
-# the group), at a moment that the non-root test names as it gets there and waits at: right
-# after it has made its setuid sudo, while the player's set-up installs as root, or as it
-# cleans up. While it waits there, nothing it made is to be seen from outside: no setuid
-# file, no account of the player's, no change to the machine's account files. Once it has
-# ended, nothing of it goes on or is left: no process of its namespaces or of the player's
-# id, no setuid file in /tmp, /var/tmp, /dev/shm or the checkout, nothing of the player's
-# in those folders, and the account files (/etc/passwd, group, shadow, gshadow and their
-# backups) byte for byte as they were; and the section passes when run again. Run as
-# root, as the non-root test is; skipped (status 77) otherwise, and where that test is
-# skipped. One section a ctest test:
+# the group), at each of the moments that the non-root test names as it gets there and
+# waits at, in turn: right after it has made its setuid sudo, while the player's set-up
+# installs as root, and as it cleans up. While it waits there, nothing it made is to be seen
+# from outside: no setuid file, no account of the player's, no change to the machine's
+# account files. Once it has ended, nothing of it goes on or is left: no process of its
+# namespaces or of the player's id, no setuid file in /tmp, /var/tmp, /dev/shm or the
+# checkout, nothing of the player's in those folders, and the account files (/etc/passwd,
+# group, shadow, gshadow and their backups) byte for byte as they were; and once it has
+# been ended at each, the section passes when run again. Run as root, as the non-root test
+# is; skipped (status 77) otherwise, and where that test is skipped. One section a ctest
+# test:
 #
 #   bash tests/scripts/NonRootKilledTest.sh [SECTION...]
 set -uo pipefail
@@ -70,10 +71,9 @@ reached_or_ended() {
 
 # Runs the non-root test's section under ctest, in a step of tools/steps.sh, and once the
 # test waits at the moment sends the signal to the step's process group; then checks that
-# nothing of the test is left, and that the section passes again.
-# killed_at SECTION MOMENT SIGNAL
+# nothing of the test is left. killed_at SECTION MOMENT SIGNAL
 killed_at() {
-    local section=$1 moment=$2 signal=$3 dir=$work/$1 before id ns
+    local section=$1 moment=$2 signal=$3 dir=$work/$1-$2-$3 before id ns
     mkdir "$dir"
     before=$(accounts)
     touch "$dir/started"
@@ -124,34 +124,51 @@ killed_at() {
     # process group, which its first process is in for as long as it runs: with that
     # process the kernel ends the rest.
     [ -z "$ns" ] || namespace_gone "$ns" || kill -KILL -- "-$(cat "$dir/step")"
-    bash "$top/tests/scripts/NonRootTest.sh" "$section" > "$dir/again.said" 2>&1
+    [ $failed -eq 0 ] || cat "$dir/said" "$dir/moments"
+}
+
+# The section ended at each moment given with the signal given, in turn, each run after
+# the one before it was ended; then the section runs whole again and passes.
+# ended_at SECTION MOMENT SIGNAL [MOMENT SIGNAL...]
+ended_at() {
+    local section=$1
+    shift
+    while [ $# -ge 2 ]; do
+        killed_at "$section" "$1" "$2"
+        shift 2
+    done
+    bash "$top/tests/scripts/NonRootTest.sh" "$section" > "$work/$section-again.said" 2>&1
     check "$section passes when run again" [ $? -eq 0 ]
-    [ $failed -eq 0 ] || cat "$dir/said" "$dir/moments" "$dir/again.said"
+    [ $failed -eq 0 ] || cat "$work/$section-again.said"
 }
 
-# ---- Ctrl-C while the player's set-up installs as root, through the stand-in sudo
+# Each section given Ctrl-C right after the setuid sudo is made, while the player's set-up
+# installs as root through it (in the sections that install), and as the test cleans up, its
+# checks done; and everything killed at one of those moments.
+
+# ---- tools/play.sh installing a game's package
 section_play() {
-    killed_at play apt-install INT
+    ended_at play sudo-made INT apt-install INT clean-up INT apt-install KILL
 }
 
-# ---- everything killed while the ARM step installs a native tool
+# ---- the ARM step installing a native tool
 section_arm() {
-    killed_at arm apt-install KILL
+    ended_at arm sudo-made INT apt-install INT clean-up INT sudo-made KILL
 }
 
-# ---- Ctrl-C right after the setuid sudo is made
+# ---- two set-ups at once, which install nothing
 section_twice() {
-    killed_at twice sudo-made INT
+    ended_at twice sudo-made INT clean-up INT clean-up KILL
 }
 
-# ---- Ctrl-C as the test cleans up, its checks done
+# ---- a set-up told to end while it installs
 section_interrupted() {
-    killed_at interrupted clean-up INT
+    ended_at interrupted sudo-made INT apt-install INT clean-up INT apt-install KILL
 }
 
-# ---- everything killed right after the setuid sudo is made
+# ---- the scripts without sudo
 section_no_sudo() {
-    killed_at no_sudo sudo-made KILL
+    ended_at no_sudo sudo-made INT clean-up INT sudo-made KILL
 }
 
 run_sections "$@"
