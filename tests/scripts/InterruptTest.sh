@@ -301,8 +301,8 @@ EOF
     env -u SCENE TMPDIR="$shared" bash "$top/tests/scripts/SetupTest.sh" --list >/dev/null 2>&1
     check "the next test clears the killed test's folder" [ ! -e "$(cat "$work/killed")" ]
     check "and keeps that of the test still going on" [ -e "$(cat "$work/live")/.in-use" ]
-    check "and a link named as a test's folder, and where it leads" \
-        [ -L "$shared/quendrel-scripts-$me-link" ] && [ -d "$kept" ]
+    check "and a link named as a test's folder" [ -L "$shared/quendrel-scripts-$me-link" ]
+    check "and where the link leads" [ -d "$kept" ]
     if [ "$me" -eq 0 ]; then
         check "and another user's folder" [ -e "$shared/quendrel-scripts-$me-other/.in-use" ]
     fi

@@ -421,37 +421,38 @@ job_ended() {
     [[ $running != *" $1 "* ]]
 }
 
-# Waits for the background job PID to end, within wait_for's limit, as the check NAME, and
-# sets $ended to its status, or to "none" where it did not end (the test's end ends it). The
-# sign that it has ended is the command given, has_ended RUN for a run of script_started
+# Waits for the background job PID to end, within wait_for's limit, and sets $ended to its
+# status, or to "none" where it did not end (the test's end ends it); fails where it did not.
+# The sign that it has ended is the command given, has_ended RUN for a run of script_started
 # (whose job is $started), and job_ended PID for any other job. A bare `wait PID` would wait
 # for ever on a job that hangs, and the test's time limit would end the test instead, without
-# saying what it waited for.
+# saying what it waited for. job_status PID [COMMAND...]
+job_status() {
+    local pid=$1
+    shift
+    [ $# -gt 0 ] || set -- job_ended "$pid"
+    ended=none
+    wait_for "$@" || return 1
+    wait "$pid"
+    ended=$?
+}
+
+# The same as the check NAME, and then the status checked on its own:
 #   wait_ended NAME PID [COMMAND...]
 #   check "the install fails" [ "$ended" = 1 ]
 wait_ended() {
-    local name=$1 pid=$2
-    shift 2
-    [ $# -gt 0 ] || set -- job_ended "$pid"
-    check "$name" wait_for "$@"
-    ended=none
-    if "$@"; then
-        wait "$pid"
-        ended=$?
-    fi
+    local name=$1
+    shift
+    check "$name" job_status "$@"
 }
 
-# The same as a sign for check, in one: whether the job PID ends with STATUS, waited for no
-# longer than wait_for waits (the sign as for wait_ended).
+# Or as a sign for check, in one: whether the job PID ends with STATUS.
 #   check "the install passes" ended_with 0 $installing
 #   check "the game ends as it will" ended_with 0 $started has_ended $run
 ended_with() {
-    local status=$1 pid=$2
-    shift 2
-    [ $# -gt 0 ] || set -- job_ended "$pid"
-    wait_for "$@" || return 1
-    wait "$pid"
-    [ $? -eq "$status" ]
+    local status=$1
+    shift
+    job_status "$@" && [ "$ended" -eq "$status" ]
 }
 
 # Whether any path matches the pattern, or none.
