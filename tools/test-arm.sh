@@ -42,7 +42,9 @@ sysroot=$top/sysroot
 # What an interrupted run left half-made; the lock keeps any other run from making one now.
 rm -rf "$top"/sysroot.?????? "$top"/sysroot.??????.* "$sysroot.old"
 made=""
-packages=""
+# The machine's packages as they were before the step, in build-arm/ (whose turn this run
+# holds), so that a run killed outright leaves nothing outside the checkout.
+packages=$top/packages.before
 trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"; rm -f "$packages"
       packages_clean_up' EXIT
 
@@ -176,7 +178,7 @@ make_sysroot() {
 
 # Nothing here installs on the machine; the packages are compared around the step even so,
 # so that the promise is kept to the letter.
-packages=$(mktemp)
+mkdir -p "$top"
 bash tools/samepackages.sh record "$packages"
 started=$SECONDS
 whole=0

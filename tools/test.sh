@@ -21,8 +21,6 @@ PROG=tools/test.sh
 . tools/steps.sh
 # Every package its steps install, asked about before anything starts.
 can_install "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ARM_PACKAGES[@]}" || exit 1
-made=$(mktemp -d)
-trap 'rm -rf "$made"' EXIT
 take_turn tests "test run"
 take_turn build build
 echo "== includes: each names its folder, none reaches upward"
@@ -40,9 +38,14 @@ jobs=$(nproc)
 # data/levels is generated and committed; a hand edit there, or a change to the generator
 # without its output, shows here. (The pictures and sounds take over a minute to remake:
 # HACKING.md says how to check them by hand.)
-echo "== generated data: tools/makelevels remade into a temporary folder equals data/levels"
+echo "== generated data: tools/makelevels remade into build/generated-data/ equals data/levels"
+# The folder is build/'s, whose turn this run holds, so that a run killed outright leaves
+# nothing outside the checkout; the next run makes it afresh.
+made=build/generated-data
+rm -rf "$made"
 python3 tools/makelevels/makelevels.py --data "$made" >/dev/null
 diff -r "$made/levels" data/levels
+rm -rf "$made"
 
 echo "== plain build"
 step -C build ctest --output-on-failure -j"$jobs"
