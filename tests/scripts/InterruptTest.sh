@@ -349,6 +349,31 @@ EOF
     [ $failed -eq 0 ] || ls -A "$tmp"
 }
 
+# ---- tools/test.sh and tools/test-arm.sh killed outright (SIGKILL to the script's group)
+# while they run ctest: nothing of theirs is left in the temporary folder, where no clean-up
+# of theirs could remove it
+section_killed_outright() {
+    local -x TMPDIR=$work/tmp-killed-outright
+    local program checkout
+    mkdir "$TMPDIR"
+    for program in tools/test.sh tools/test-arm.sh; do
+        checkout=$work/killed-${program##*/}
+        interrupt_checkout "$checkout"
+        rm -f "$SCENE"/at-ctest.*
+        touch "$SCENE/gate-ctest"
+        script_started_alone "$work/said" "$checkout" "$program"
+        check "$program gets to ctest" wait_for exists "$SCENE/at-ctest.*"
+        kill -KILL -- "-$script"
+        rm -f "$SCENE/gate-ctest"
+        wait_ended "$program killed outright ends" "$started" has_ended "$run"
+        check "$program killed outright: nothing it started goes on" \
+            wait_for tagged_ended "$tag"
+        check "$program killed outright leaves nothing in the temporary folder" \
+            [ -z "$(ls -A "$TMPDIR")" ]
+        [ $failed -eq 0 ] || ls -A "$TMPDIR"
+    done
+}
+
 # ---- tools/test-arm.sh, in the ARM build's tests
 section_arm() {
     interrupt_checkout "$work/armed"
