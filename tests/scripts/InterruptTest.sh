@@ -244,7 +244,7 @@ started_as() {
 # gone): its end takes no SIGPIPE, waits for what it left running, which writes in its folder
 # as it ends, and then leaves nothing of that folder
 section_test_unread() {
-    local tmp=$work/tmp out=$work/out reader test
+    local tmp=$work/tmp-unread out=$work/out reader test
     mkdir "$tmp"
     mkfifo "$out"
     cat > "$work/test.sh" <<EOF

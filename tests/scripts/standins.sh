@@ -645,6 +645,11 @@ all_ended() {
 # any more (ctest has gone, say), and a write there would end it before it removed anything.
 # A subshell of the test that a signal ends before it has started its command (a job just
 # started) runs the test's EXIT trap too: there it does nothing, the test being still on.
+# Told to end (TERM from a test run's Ctrl-C, INT, a hangup), the test ends through its own
+# traps, with the signal's status: bash takes them once the command in hand has returned,
+# its jobs' ends noted. Without them bash would run the end from within its handler for the
+# signal, where a job that has ended meanwhile (the command in hand among them) may go on
+# being listed as running, and the end would wait for it in vain.
 end_test() {
     [ "$BASHPID" = "$$" ] || return 0
     trap '' PIPE
@@ -656,6 +661,9 @@ end_test() {
 run_jobs=()
 test_folder work
 trap end_test EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 # What the scripts under test make in the temporary folder (the install's records, say) is
 # made in the test's folder too, and goes with it, however the test ends.
 mkdir "$work/tmp"
