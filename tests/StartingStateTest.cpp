@@ -13,6 +13,7 @@
 #include "frame/QuendrelWorld.h"
 #include "frame/Theme.h"
 #include "tests/support/FixtureMedia.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestSupport.h"
 #include "world/FastestTime.h"
 
@@ -170,4 +171,30 @@ TEST(ScratchTreeTest, TheNextProcessClearsOnlyItsUsersTreesWhoseProcessHasGone)
         EXPECT_EQ(entryThere(folder + "/" + row.name), row.kept) << row.what;
     }
     EXPECT_EQ(readFile(elsewhere + "/kept"), "kept") << "where the links lead";
+}
+
+// A folder that a test process makes for its own use (the bubble theme, the shipped tree)
+// is named as its scratch trees are: killed before it could remove it, the process leaves
+// it for the next test process to clear.
+TEST(ScratchTreeTest, AProcessesOwnFolderGoesWithTheNextProcessOnceItIsKilled)
+{
+    int made[2];
+    ASSERT_EQ(pipe(made), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        const std::string folder = scratchFolder("theme");
+        (void)!write(made[1], folder.c_str(), folder.size());
+        _exit(folder.empty() ? 1 : 0);
+    }
+    close(made[1]);
+    char name[512] = {};
+    const ssize_t got = read(made[0], name, sizeof(name) - 1);
+    close(made[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(got, 0);
+    ASSERT_TRUE(entryThere(name)) << name;
+
+    clearDeadScratchTrees("/tmp");
+    EXPECT_FALSE(entryThere(name)) << name << " is still there";
 }

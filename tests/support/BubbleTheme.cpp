@@ -7,6 +7,7 @@
 
 #include "frame/Theme.h"
 #include "tests/support/FixtureMedia.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestSupport.h"
 
 static const Uint8 GFX_RGB[GFX_COUNT][3] = {
@@ -38,8 +39,7 @@ static SDL_Surface* glyphImage()
 
 static void makeTheme()
 {
-    char folder[] = "/tmp/quendrel-bubbletheme-XXXXXX";
-    themeRoot = mkdtemp(folder);
+    themeRoot = scratchFolder("bubbletheme");
     makeFolders(themeRoot + "/work");
     FixtureTheme theme(themeRoot + "/themes/bubbles");
     for (int i = 0; i < GFX_COUNT; i++) {

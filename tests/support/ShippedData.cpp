@@ -1,7 +1,6 @@
 #include "tests/support/ShippedData.h"
 
 #include <dirent.h>
-#include <ftw.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 #include <sys/stat.h>
@@ -19,13 +18,9 @@
 #include "world/Level.h"
 #include "world/Train.h"
 #include "world/TrainStation.h"
+#include "tests/support/ScratchFolder.h"
 
 static const char* const LEVELS = "levels";
-
-static int removeEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return std::remove(path);
-}
 
 static bool linkTo(const std::string& target, const std::string& link)
 {
@@ -56,12 +51,11 @@ ShippedTree::ShippedTree(const std::string& dataFolder) : made(false)
 {
     char current[4096];
     previousFolder = getcwd(current, sizeof(current)) ? current : "/tmp";
-    char pattern[] = "/tmp/quendrel-shipped-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    root = scratchFolder("shipped");
+    if (root.empty()) {
         std::fprintf(stderr, "cannot make a working folder in /tmp\n");
         return;
     }
-    root = pattern;
     made = build(dataFolder);
     if (made) {
         Log::Instance()->restartRun();
@@ -99,7 +93,7 @@ ShippedTree::~ShippedTree()
     }
     // The links are removed, never what they point to.
     if (!root.empty()) {
-        nftw(root.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+        removeTree(root);
     }
 }
 

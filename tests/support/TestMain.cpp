@@ -6,6 +6,7 @@
 #include <string>
 
 #include "editor/ScreenRoutes.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/TestSupport.h"
 
 static std::string workingFolder()

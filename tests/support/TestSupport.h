@@ -29,11 +29,6 @@ private:
     std::string previousFolder;
 };
 
-// Removes from the folder the scratch trees (TempTree) of this user whose test process has
-// gone, and nothing else: a test process ended by a signal leaves its trees behind. Run
-// once by each test process as it starts (tests/support/TestMain.cpp), on /tmp.
-void clearDeadScratchTrees(const std::string& folder);
-
 // The screen, mixer and joystick opened once per test process, headless.
 SDL_Surface* testScreen();
 // Puts the singletons and the frame loop back to how a run starts.
