@@ -11,8 +11,11 @@ build=${1:-build}
 bench="$build/quendrel_framebench"
 [ -x "$bench" ] || { echo "no $bench: build it first" >&2; exit 1; }
 command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 1; }
-out=$(mktemp -d)
-trap 'rm -rf "$out"' EXIT
+# Its files go in the build folder's own tmp/, never the machine's /tmp.
+mkdir -p "$build/tmp"
+out=$(mktemp -d "$build/tmp/callgrind.XXXXXX") && [ -d "$out" ] ||
+    { echo "no folder for callgrind's output could be made in $build/tmp" >&2; exit 1; }
+trap 'rm -rf "${out:?}"' EXIT
 
 # Only the measured frames are collected (the bench switches collection on around them),
 # and the mixer's thread is counted apart from the main thread.

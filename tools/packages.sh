@@ -148,7 +148,13 @@ install_missing() {
     # for the install's. Should dpkg never run, the install changed nothing; should it stop
     # before the second record, the machine as it is now stands for after.
     local before after record said status=0 compare
-    PACKAGES_RECORDS=$($SUDO mktemp -d --tmpdir quendrel-records.XXXXXX)
+    if ! PACKAGES_RECORDS=$($SUDO mktemp -d --tmpdir quendrel-records.XXXXXX) ||
+       [ -z "$PACKAGES_RECORDS" ]; then
+        PACKAGES_RECORDS=""
+        say "no folder for the install's records could be made in ${TMPDIR:-/tmp}:" \
+            "nothing was installed"
+        return 1
+    fi
     before=$PACKAGES_RECORDS/before
     after=$PACKAGES_RECORDS/after
     record="bash $(quoted "$PACKAGES_TOOLS/samepackages.sh") record"

@@ -28,7 +28,8 @@ record)
 compare)
     now=${3:-}
     if [ -z "$now" ]; then
-        now=$(mktemp)
+        now=$(mktemp) && [ -n "$now" ] ||
+            { echo "tools/samepackages.sh: no file for the packages as they are now" >&2; exit 1; }
         trap 'rm -f "$now"' EXIT
         record | LC_ALL=C sort > "$now"
     fi

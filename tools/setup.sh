@@ -66,8 +66,8 @@ links_lead_here() {
 # on stdout. Status 1, saying why, when a download or unpack fails; 2 when no version
 # offered fits.
 unpack_one() {
-    local dev=$1 lib=$2 version=$3 root=$4 candidate said
-    local scratch="$made/one"
+    local dev=$1 lib=$2 version=$3 root=${4:?unpack_one: no root given} candidate said
+    local scratch="${made:?unpack_one: no folder made}/one"
     for candidate in $(dev_candidates "$dev" "$version"); do
         rm -rf "$scratch"
         mkdir -p "$scratch/debs" "$scratch/root"
@@ -115,7 +115,8 @@ unpack_sdl_dev() {
     [ "$(cat "$dev/versions" 2>/dev/null)"$'\n' = "$versions" ] && [ -f "$dev/unpacked" ] &&
         return 0
     local package lib version took unpacked="" status pc link
-    made=$(mktemp -d "$PWD/build-sdl.XXXXXX")
+    made=$(mktemp -d "$PWD/build-sdl.XXXXXX") && [ -d "$made" ] ||
+        { say "no folder could be made in the checkout for SDL's headers"; return 1; }
     mkdir -p "$made/root" "$made/include" "$made/lib/pkgconfig"
     for pair in "${SDL_DEV[@]}"; do
         package=${pair%%:*}

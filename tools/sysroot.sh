@@ -5,7 +5,7 @@
 # /lib/ld-linux-armhf.so.3, and the linker scripts name libraries under /lib. Done after
 # every package is unpacked, since unpacking a folder over such a link replaces it.
 merge_usr() {
-    local root=$1 d
+    local root=${1:?merge_usr: no root given} d
     for d in lib bin sbin; do
         [ ! -L "$root/$d" ] || continue
         mkdir -p "$root/usr/$d"
@@ -21,7 +21,7 @@ merge_usr() {
 # made relative, within the sysroot (realpath -s: resolving the chain would go through the
 # machine's files too).
 relative_links() {
-    local root=$1 link target dir
+    local root=${1:?relative_links: no root given} link target dir
     while IFS= read -r -d '' link; do
         target=$(readlink "$link")
         dir=$(dirname "$link")
@@ -35,7 +35,7 @@ relative_links() {
 # the hooks they give the machine's own updates and installs (refreshing its software
 # catalogues, say) are not run for this one: DIR/apt.conf, read after them, clears them.
 private_apt_options() {
-    local dir=$1 hook
+    local dir=${1:?private_apt_options: no folder given} hook
     for hook in APT::Update::Pre-Invoke APT::Update::Post-Invoke \
                 APT::Update::Post-Invoke-Success DPkg::Pre-Invoke DPkg::Post-Invoke \
                 DPkg::Pre-Install-Pkgs DPkg::Post-Install-Pkgs; do

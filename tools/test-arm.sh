@@ -150,7 +150,8 @@ make_sysroot() {
             failed "apt-get install --download-only (downloading the armhf packages)" "$said"
     fi
     # Built under a temporary name and renamed when whole, so a half-made one is never used.
-    made=$(mktemp -d "$top/sysroot.XXXXXX")
+    made=$(mktemp -d "$top/sysroot.XXXXXX") && [ -d "$made" ] ||
+        failed "mktemp (making the new sysroot's folder in build-arm/)" "E: no folder was made"
     local name version deb
     while read -r name version; do
         deb=$(ls "$apt_dir"/cache/archives/"${name}"_"${version/:/%3a}"_*.deb 2>/dev/null) ||

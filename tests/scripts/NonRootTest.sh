@@ -281,7 +281,7 @@ EOF
     # In the background, so that a signal's trap runs at once rather than after the player
     # ends; with INT at its default, as from a terminal.
     setpriv --reuid="$id" --regid="$id" --clear-groups \
-        env --default-signal=INT -u TMPDIR HOME=/nonexistent USER="$player" LOGNAME="$player" \
+        env --default-signal=INT TMPDIR=/tmp HOME=/nonexistent USER="$player" LOGNAME="$player" \
             LD_PRELOAD="$outer/protected.so" QUENDREL_TEST_PRELOAD="$outer/protected.so" \
             QUENDREL_TEST_SUDO="$outer/sudo" QUENDREL_TEST_TMPDIR="$outer/tmp" \
         bash "$outer/top/tests/scripts/NonRootTest.sh" --as-player "$@" &

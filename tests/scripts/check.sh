@@ -51,28 +51,23 @@ skip_section() {
     [ ${#sections_asked[@]} -ne 1 ] || exit 77
 }
 
-# test_folder NAME: a new folder for the test's own files, in $TMPDIR (/tmp unless set) and
-# named for the test's user (quendrel-scripts-UID-XXXXXX), into the variable NAME. The test
-# removes it at its end; one killed outright (SIGKILL, a time-out's kill) cannot, so making
-# a new one first clears those of the user's that no test uses any more. The sign is the
-# kernel's: the test holds a lock on the folder's .in-use, and so does everything it starts,
-# until the last of them has ended, however they end; a folder whose lock no one holds is a
-# dead test's. (A process number would not do: a test in a process namespace of its own
-# sees no other test's, and a dead test's may be another process's by now.) The lock is
-# taken before .in-use has its name, so that no folder is ever seen unheld while in use.
-# Only real folders of the user's own are cleared, not followed through a link nor past
-# their own file system.
+# test_folder NAME: a new folder for the test's own files, into the variable NAME. It is made
+# in $TMPDIR, which ctest sets to the build folder's tmp/, or, in a test run by hand without
+# it, in the checkout's build/tmp/. The test removes it at its end; what a test killed
+# outright leaves there goes with the next test run, which empties the build folder's tmp/
+# as it takes the folder's turn (tools/lock.sh). Where no folder can be made (TMPDIR naming
+# none, a full disk), the test ends there, before it has written anything, saying where and
+# why: a test that went on would write through a path that had lost its folder, at the root
+# of the file system.
 test_folder() {
-    local me tree fd
-    me=$(id -u)
-    for tree in "${TMPDIR:-/tmp}/quendrel-scripts-$me-"*; do
-        [ -d "$tree" ] && [ ! -L "$tree" ] && [ -f "$tree/.in-use" ] || continue
-        [ "$(stat -c %u -- "$tree" 2>/dev/null)" = "$me" ] || continue
-        flock -n -x "$tree/.in-use" true 2>/dev/null || continue
-        rm -rf --one-file-system -- "$tree" 2>/dev/null
-    done
-    printf -v "$1" %s "$(mktemp -d --tmpdir "quendrel-scripts-$me-XXXXXX")"
-    exec {fd}>"${!1}/.in-use.new"
-    flock -s "$fd"
-    mv "${!1}/.in-use.new" "${!1}/.in-use"
+    local parent=${TMPDIR:-} made
+    if [ -z "$parent" ]; then
+        parent=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/tmp
+        [ ! -d "${parent%/tmp}" ] || mkdir -p "$parent"
+    fi
+    if ! made=$(mktemp -d "$parent/quendrel-scripts.XXXXXX" 2>&1) || [ ! -d "$made" ]; then
+        echo "FAILED: no folder for the test's own files could be made in $parent: ${made##*: }"
+        exit 1
+    fi
+    printf -v "$1" %s "$made"
 }

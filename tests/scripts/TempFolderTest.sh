@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# What the tests do where no temporary folder is to be had (TMPDIR naming none, the build
+# folder's tmp/ read-only), as root, in a throw-away copy of the machine (tools/sealed.sh):
+# each scripts' test ends at once, before it writes anything, with one line that says where
+# and why, and the game's own tests fail, saying so, and neither writes anything outside
+# the checkout. Run as root from a build folder (ctest runs it in build/); skipped (status
+# 77) otherwise, or where the copy cannot be made. One section a ctest test:
+#
+#   bash tests/scripts/TempFolderTest.sh [SECTION...]
+set -uo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+build=$PWD
+. "$top/tests/scripts/check.sh"
+test_folder work
+trap 'trap "" PIPE; rm -rf "${work:?}"' EXIT
+
+# sealed FILE COMMAND...: runs the command in the throw-away copy, its output into FILE, and
+# returns its status; a machine that cannot make the copy skips the section. A command that
+# is still going after the tests' wait limit is killed, with everything of its copy, and
+# fails (status 137): each here is to end at once.
+sealed() {
+    local said=$1 status=0
+    shift
+    timeout -s KILL "${QUENDREL_TEST_WAIT_SECONDS:-120}" bash "$top/tools/sealed.sh" "$@" \
+        > "$said" 2>&1 || status=$?
+    if [ $status -eq 77 ] && grep -q '^skipped: ' "$said"; then
+        skip_section "$(grep -m 1 '^skipped: ' "$said" | sed 's/^skipped: //')"
+        return 77
+    fi
+    return $status
+}
+
+# Whether the copy's report says that nothing was written outside the checkout, saying
+# what was otherwise.
+nothing_outside() {
+    grep -qx 'sealed: nothing written outside the checkout' "$1" && return 0
+    grep '^sealed: outside' "$1" | head -n 5
+    return 1
+}
+
+# What the command said, its own lines alone.
+own_lines() {
+    grep -v '^sealed: ' "$1"
+}
+
+# ---- each scripts' test, with TMPDIR naming no folder, and with none set and the build
+# folder's tmp/ read-only
+section_scripts() {
+    local file name first said status lines
+    for file in "$top"/tests/scripts/*Test.sh; do
+        name=${file##*/}
+        name=${name%Test.sh}
+        [ "$name" != TempFolder ] || continue
+        # The first of its sections: its list is to be had only with a folder.
+        first=$(sed -n 's/^section_\([A-Za-z0-9_]*\)().*/\1/p' "$file" | head -n 1)
+        said=$work/$name.said
+        sealed "$said" env TMPDIR=/nonexistent bash "$file" $first
+        status=$?
+        [ $status -ne 77 ] || return 0
+        if [ "$name" = NonRoot ]; then
+            # Its temporary folder is a tmpfs of its own namespaces', which it always has.
+            check "$name, TMPDIR naming no folder, passes in its own" [ $status -eq 0 ]
+        else
+            lines=$(own_lines "$said")
+            check "$name, TMPDIR naming no folder, fails" [ $status -ne 0 ]
+            check "$name, TMPDIR naming no folder, says in one line where and why" \
+                grep -qx "FAILED: no folder for the test's own files could be made in /nonexistent: .*" \
+                <<<"$lines"
+            check "$name, TMPDIR naming no folder, says nothing else" \
+                [ "$(wc -l <<<"$lines")" -eq 1 ]
+        fi
+        check "$name, TMPDIR naming no folder, writes nothing outside the checkout" \
+            nothing_outside "$said"
+        [ $failed -eq 0 ] || { cat "$said"; return; }
+    done
+    # By hand, with TMPDIR unset, a scripts' test makes its folder in build/tmp/.
+    said=$work/unset.said
+    sealed "$said" --read-only "$top/build/tmp" env -u TMPDIR bash "$top/tests/scripts/SysrootTest.sh"
+    status=$?
+    [ $status -ne 77 ] || return 0
+    check "with TMPDIR unset and build/tmp/ read-only, a test fails" [ $status -ne 0 ]
+    check "with TMPDIR unset and build/tmp/ read-only, it says so" \
+        grep -qx "FAILED: no folder for the test's own files could be made in $top/build/tmp: .*" \
+        "$said"
+    check "with TMPDIR unset and build/tmp/ read-only, it writes nothing outside the checkout" \
+        nothing_outside "$said"
+    [ $failed -eq 0 ] || cat "$said"
+}
+
+run_sections "$@"
