@@ -43,12 +43,17 @@ build="${QUENDREL_FUZZ_BUILD:-$(pwd)/build-fuzz}"
 src="$(pwd)/fuzz"
 # What the fuzzers found and said, kept when the build folder is configured afresh.
 BUILD_KEEPS=(corpus artifacts logs)
-take_turn tests "test run"
+# The build and the targets make their temporary files (each target its working tree) in the
+# build folder's tmp/, which this run empties as it takes the folder's turn: what a target
+# that crashed or was killed left there goes with the next run.
+take_turn tests "test run" "$build"
+mkdir -p "$build/tmp"
+export TMPDIR=$build/tmp
 take_turn build build
 # The g++ builds hold the warnings to zero; clang's own extra warnings do not stop fuzzing.
 configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_FUZZ=ON \
           -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DQUENDREL_WERROR=OFF
-cmake --build "$build" -j"$(nproc)" >/dev/null
+compile "$build" -j"$(nproc)" >/dev/null
 end_turn build
 
 # An allocation too big to be had returns null, as it does outside the sanitizer: the
@@ -56,41 +61,6 @@ end_turn build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-
-# A target that crashed, or was ended with the run, left its working tree behind; the tree
-# names its process. Only this user's trees are cleared, and only those whose process is
-# gone: kill -0 fails for a live process of another user as well, with "Operation not
-# permitted", and another user's tree in a sticky /dev/shm is not this user's to remove
-# anyway. The owner is the tree's own, never that of where a link leads. rm stays on the
-# tree's own file system, so a folder mounted inside it is left whole, and a tree that
-# cannot be cleared is named in one line: it never changes the run's status, which the EXIT
-# trap keeps.
-processGone() {
-    local said
-    said=$(LC_ALL=C; kill -0 "$1" 2>&1) && return 1
-    case $said in
-    *"No such process"*) return 0 ;;
-    esac
-    return 1
-}
-
-clearDeadTrees() {
-    local tree pid me said
-    me=$(id -u)
-    for tree in /dev/shm/quendrel-fuzz-* "${TMPDIR:-/tmp}"/quendrel-fuzz-*; do
-        [ -d "$tree" ] && [ ! -L "$tree" ] || continue
-        [ "$(stat -c %u -- "$tree" 2>/dev/null)" = "$me" ] || continue
-        pid=${tree##*/quendrel-fuzz-}
-        pid=${pid%%-*}
-        case "$pid" in ''|*[!0-9]*) continue ;; esac
-        processGone "$pid" || continue
-        said=$(rm -rf --one-file-system -- "$tree" 2>&1) ||
-            echo "$PROG: could not clear $tree, left by process $pid:" \
-                 "${said%%$'\n'*}" >&2
-    done
-}
-
-trap 'kept=$?; clearDeadTrees || true; exit $kept' EXIT
 
 # The kept inputs and the seeds, each read once.
 for t in "${targets[@]}"; do

@@ -52,9 +52,20 @@ forget_if_stale() {
 # configure DIR [CMAKE ARGUMENT...]: configures the folder (afresh when stale) and notes
 # what it was configured against.
 configure() {
-    local dir=$1
+    local dir=${1:?configure: no build folder given}
     shift
     forget_if_stale "$dir"
-    cmake -S . -B "$dir" "$@" >/dev/null
+    mkdir -p "$dir/tmp"
+    TMPDIR=$(folder_path "$dir")/tmp cmake -S . -B "$dir" "$@" >/dev/null
     configured_against "$dir" > "$dir/configured-against"
+}
+
+# compile DIR [CMAKE --build ARGUMENT...]: builds the folder. What the compilers make in a
+# temporary folder goes in the folder's own tmp/, as all else of its builds and tests does,
+# so that a build killed outright leaves nothing outside the checkout.
+compile() {
+    local dir=${1:?compile: no build folder given}
+    shift
+    mkdir -p "$dir/tmp"
+    TMPDIR=$(folder_path "$dir")/tmp cmake --build "$dir" "$@"
 }

@@ -8,9 +8,15 @@
 # when they end in any way, killed too. A script started by one that holds the lock
 # (QUENDREL_TURNS names the locks held, each with its checkout) shares it and goes on.
 # end_turn NAME lets it go. The scripts run from the checkout's top folder.
+#
+# take_turn NAME WHAT FOLDER... also empties the tmp/ of each build folder named, where the
+# tests, fuzzers and builds that the run starts there make their temporary files (ctest
+# and the test binaries put TMPDIR there): whatever a run killed outright left in them goes
+# with the next run that takes their turn, and nothing of a run is ever outside the
+# checkout. A script that shares a turn its caller holds empties nothing: the caller did.
 
 take_turn() {
-    local name=$1 what=$2 file="build-locks/$1" fd
+    local name=$1 what=$2 file="build-locks/$1" fd folder
     case $'\n'"${QUENDREL_TURNS:-}"$'\n' in *$'\n'"$name in $PWD"$'\n'*) return 0 ;; esac
     mkdir -p build-locks
     exec {fd}>>"$file"
@@ -23,6 +29,10 @@ take_turn() {
     printf '%s, process %s, since %s' "$PROG" "$$" "$(date '+%H:%M:%S')" > "$file"
     eval "QUENDREL_TURN_FD_$name=$fd"
     export QUENDREL_TURNS="${QUENDREL_TURNS:-}"$'\n'"$name in $PWD"
+    for folder in "${@:3}"; do
+        rm -rf --one-file-system -- "${folder:?}/tmp"
+        mkdir -p "$folder/tmp"
+    done
 }
 
 end_turn() {

@@ -166,13 +166,13 @@ jobs=$(nproc)
 # that stops at a warning made an error is configured with warnings allowed and built again.
 build_game() {
     local said=build/game-build.log status=0
-    cmake --build build -j"$jobs" --target quendrel 2>&1 | tee "$said" || status=$?
+    compile build -j"$jobs" --target quendrel 2>&1 | tee "$said" || status=$?
     if [ $status -ne 0 ] && grep -q -- '\[-Werror' "$said"; then
         say "the game's build stopped at a warning of this compiler, made an error for the" \
             "tests; building it again with warnings allowed"
         configure build -DQUENDREL_WERROR=OFF
         status=0
-        cmake --build build -j"$jobs" --target quendrel || status=$?
+        compile build -j"$jobs" --target quendrel || status=$?
     fi
     rm -f "$said"
     return $status
@@ -195,10 +195,10 @@ else
     # The test builds are where this project decides the compiler and flags: warnings are
     # errors there.
     configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=ON -DQUENDREL_WERROR=ON
-    cmake --build build -j"$jobs"
+    compile build -j"$jobs"
 fi
 if [ "$mode" = "--sanitize" ]; then
     configure build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDREL_SANITIZE=ON -DQUENDREL_WERROR=ON
-    cmake --build build-asan -j"$jobs"
+    compile build-asan -j"$jobs"
 fi
 mkdir -p data/run

@@ -49,6 +49,19 @@ step() {
     step_ended "$step"
 }
 
+# ctest_step DIR [CTEST ARGUMENT...] runs DIR's tests as a step, with the temporary files of
+# what they run in DIR's own tmp/ (ctest gives each test the same), and then names each test
+# it skipped, with the reason the test gave: ctest's own output says only that it was.
+ctest_step() {
+    local dir=${1:?ctest_step: no build folder given} status=0
+    shift
+    rm -f "$dir/Testing/junit.xml"
+    TMPDIR=$PWD/$dir/tmp step -C "$dir" ctest --output-junit "$PWD/$dir/Testing/junit.xml" \
+        "$@" || status=$?
+    python3 tools/skipped.py "$dir/Testing/junit.xml"
+    return $status
+}
+
 # Whether the step PID still runs: it is among the shell's running jobs. One that has ended
 # is no longer the script's to signal, though step_ended has not yet been called for it (a
 # fuzzer that ended before those waited for first): the shell reaps a job as soon as it

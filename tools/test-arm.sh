@@ -34,7 +34,7 @@ ARMHF_DEV=(libsdl1.2-dev libsdl-image1.2-dev libsdl-mixer1.2-dev libxml2-dev lib
 SYSROOT_MB=600
 BUILD_MB=200
 
-take_turn arm "ARM build"
+take_turn arm "ARM build" build-arm
 
 top=$PWD/build-arm
 apt_dir=$top/apt
@@ -49,6 +49,10 @@ trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"; rm -f "$packa
       packages_clean_up' EXIT
 
 install_missing "${ARM_PACKAGES[@]}"
+# What the rest makes in a temporary folder, the compilers and the tests under qemu-arm
+# among them, goes in build-arm/tmp/, which this run emptied as it took the folder's turn.
+# (The install's records, above, are made where root alone may change them.)
+export TMPDIR=$top/tmp
 
 mkdir -p "$apt_dir"/lists/partial "$apt_dir"/cache/archives/partial "$apt_dir"/state
 touch "$apt_dir/status"
@@ -205,7 +209,7 @@ if [ -e "$top/CMakeCache.txt" ] &&
    [ "$(cat "$top/configured-against" 2>/dev/null)" != "$against" ]; then
     say "build-arm/ was configured elsewhere, against another sysroot or by an earlier" \
         "version: configuring it afresh"
-    find "$top" -mindepth 1 -maxdepth 1 ! -name apt ! -name sysroot -exec rm -rf {} +
+    find "$top" -mindepth 1 -maxdepth 1 ! -name apt ! -name sysroot ! -name tmp -exec rm -rf {} +
 fi
 toolchain=()
 if [ ! -e "$top/CMakeCache.txt" ]; then
@@ -219,4 +223,4 @@ echo "$against" > "$top/configured-against"
 cmake --build build-arm -j"$jobs"
 # The scripts' own tests (labelled scripts) do not depend on the build: the plain build's
 # step of tools/test.sh runs them.
-step -C build-arm ctest --output-on-failure -j"$jobs" -LE 'forks|scripts'
+ctest_step build-arm --output-on-failure -j"$jobs" -LE 'forks|scripts'

@@ -21,8 +21,8 @@ PROG=tools/test.sh
 . tools/steps.sh
 # Every package its steps install, asked about before anything starts.
 can_install "${GAME_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${ARM_PACKAGES[@]}" || exit 1
-take_turn tests "test run"
-take_turn build build
+take_turn tests "test run" build-asan build-fuzz
+take_turn build build build
 echo "== includes: each names its folder, none reaches upward"
 python3 tools/checklayers.py
 bash tools/setup.sh --sanitize
@@ -48,23 +48,23 @@ diff -r "$made/levels" data/levels
 rm -rf "$made"
 
 echo "== plain build"
-step -C build ctest --output-on-failure -j"$jobs"
+ctest_step build --output-on-failure -j"$jobs"
 echo "== plain build, every test in one process, shuffled: none may lean on what another left"
 # A new order each run, from a seed said here, so an order that fails can be run again.
 seed=$(( ($(date +%s) + RANDOM) % 99999 + 1 ))
 echo "   seed $seed; this order again: cd build && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy"
 echo "   ./quendrel_tests --gtest_shuffle --gtest_random_seed=$seed"
-step -C build ./quendrel_tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed"
+TMPDIR=$PWD/build/tmp step -C build ./quendrel_tests --gtest_brief=1 --gtest_shuffle --gtest_random_seed="$seed"
 # build/ is done with: a set-up may go on meanwhile (fuzz/run.sh takes the turn again for
 # its build).
 end_turn build
 # The scripts' own tests (labelled scripts) do not depend on the build's flags: the plain
 # build's step has run them.
 echo "== sanitizer build"
-step -C build-asan ctest --output-on-failure -j"$jobs" -LE 'soak|scripts'
+ctest_step build-asan --output-on-failure -j"$jobs" -LE 'soak|scripts'
 
 echo "== soak: every shipped level in turn for 100,000 frames, in the sanitizer build"
-step -C build-asan ctest --output-on-failure -L soak
+ctest_step build-asan --output-on-failure -L soak
 
 echo "== fuzz: the kept inputs and seeds of every file reader, then each fuzzed 8 s"
 bash fuzz/run.sh --seconds 8

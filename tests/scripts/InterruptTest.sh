@@ -44,8 +44,9 @@ build)
         cat > "\$1/fuzz/\$t" <<'TARGET'
 #!/usr/bin/env bash
 case " \$* " in
-*" -runs=0 "*) ;;
+*" -runs=0 "*) echo "\$TMPDIR" >> "\$SCENE/fuzz-tmpdirs" ;;
 *)
+    echo "\$TMPDIR" >> "\$SCENE/fuzz-tmpdirs"
     me=\${0##*/}
     if [ "\$(cat "\$SCENE/fuzz-ends-at-once" 2>/dev/null)" = "\$me" ]; then
         echo \$\$ > "\$SCENE/fuzz-ended.\$me.new"
@@ -154,6 +155,77 @@ ran_in() {
     sed -n "s/^ctest in \([^ ]*\) runs $1\$/\1/p" "$SCENE/calls" | paste -sd ' '
 }
 
+# ---- tools/test.sh, whole: every build folder's tmp/ is emptied as the run takes the
+# folder's turn, so that what a run killed outright left there goes; what the builds, the
+# fuzz targets and the tests make in a temporary folder goes in their own folder's tmp/
+section_temporary_files() {
+    local q=$work/emptied folder dir tmpdir
+    interrupt_checkout "$q"
+    for folder in build build-asan build-fuzz build-arm; do
+        mkdir -p "$q/$folder/tmp/left-by-a-killed-run"
+        touch "$q/$folder/tmp/left-by-a-killed-run/file"
+    done
+    : > "$SCENE/tmpdirs"
+    : > "$SCENE/fuzz-tmpdirs"
+    run_script "$work/said" "$q" tools/test.sh
+    check "tools/test.sh passes" [ $? -eq 0 ]
+    for folder in build build-asan build-fuzz build-arm; do
+        check "what a killed run left in $folder/tmp/ is gone" \
+            [ ! -e "$q/$folder/tmp/left-by-a-killed-run" ]
+        check "$folder/tmp/ is there for the next" [ -d "$q/$folder/tmp" ]
+    done
+    local what
+    while read -r what; do
+        check "tools/test.sh runs $what" grep -q "^$what " "$SCENE/tmpdirs"
+    done <<EOF
+configure build
+build build
+configure build-asan
+build build-asan
+configure $q/build-fuzz
+build $q/build-fuzz
+configure build-arm
+build build-arm
+ctest build
+ctest build-asan
+ctest build-arm
+EOF
+    while read -r what dir tmpdir; do
+        check "$what in $dir makes its temporary files in its tmp/" \
+            [ "$tmpdir" = "$(cd "$q" && readlink -m "$dir")/tmp" ]
+    done < "$SCENE/tmpdirs"
+    check "every fuzz target replays and fuzzes" \
+        [ "$(wc -l < "$SCENE/fuzz-tmpdirs")" -eq $((2 * ${#fuzz_targets[@]})) ]
+    check "the fuzz targets make their trees in build-fuzz/tmp/" \
+        [ -z "$(grep -vxF "$q/build-fuzz/tmp" "$SCENE/fuzz-tmpdirs")" ]
+    [ $failed -eq 0 ] || cat "$work/said" "$SCENE/tmpdirs" "$SCENE/fuzz-tmpdirs"
+}
+
+# ---- tools/test.sh and tools/test-arm.sh name, after each ctest step, the tests it skipped,
+# each with the reason it gave
+section_skipped_named() {
+    local q=$work/skipping program
+    interrupt_checkout "$q"
+    printf '%s\n' "scripts.NonRoot.play|skipped: this test runs as root, which it takes" \
+        "quiet.one|" > "$SCENE/ctest-skips"
+    : > "$SCENE/calls"
+    for program in tools/test.sh tools/test-arm.sh; do
+        run_script "$work/said" "$q" "$program"
+        check "$program passes" [ $? -eq 0 ]
+        check "$program names a skipped test with its reason" \
+            grep -qx '   skipped scripts.NonRoot.play: this test runs as root, which it takes' \
+            "$work/said"
+        check "$program names one that gave none" \
+            grep -qx '   skipped quiet.one: no reason given' "$work/said"
+        check "$program names them after each ctest step" \
+            [ "$(grep -c '^   skipped quiet.one' "$work/said")" -eq \
+              "$(grep -c '^ctest in [^ ]* --output-junit' "$SCENE/calls")" ]
+        : > "$SCENE/calls"
+        [ $failed -eq 0 ] || cat "$work/said"
+    done
+    rm -f "$SCENE/ctest-skips"
+}
+
 # ---- tools/test.sh, its terminal closed while it runs the plain build's tests: the hangup
 # reaches the script alone, its steps being each in a session of its own
 section_hangup() {
@@ -174,10 +246,8 @@ section_fuzzing() {
 # may give its process id to any new process, and a signal sent to that number, or to the
 # group of that number, reaches whoever has it now. The run waits for its targets in order,
 # so a target that ended early stays in its list until those before it end. In a pid
-# namespace of its own (and so a /proc of its own, and a /dev/shm of its own, where fuzz/run.sh
-# would take the fuzz trees of processes it cannot see for those of ended ones) the test
-# hands that number to a process of its own, in a session of its own: Ctrl-C ends the run
-# and leaves that process running.
+# namespace of its own (and so a /proc of its own) the test hands that number to a process
+# of its own, in a session of its own: Ctrl-C ends the run and leaves that process running.
 section_number_reused() {
     if [ -z "${QUENDREL_TEST_PID_NAMESPACE:-}" ]; then
         if [ "$(id -u)" -ne 0 ]; then
@@ -197,10 +267,6 @@ section_number_reused() {
         [ $status -ne 77 ] || exit 77
         check "the test in a pid namespace of its own passes" [ $status -eq 0 ]
         return
-    fi
-    if ! mount -t tmpfs quendrel-test-shm /dev/shm; then
-        echo "skipped: no /dev/shm of the test's own could be mounted"
-        exit 77
     fi
     interrupt_checkout "$work/fuzzed"
     echo theme > "$SCENE/fuzz-ends-at-once"
@@ -272,54 +338,11 @@ EOF
     env -u SCENE TMPDIR="$listed" bash "$top/tests/scripts/SetupTest.sh" --list >/dev/null 2>&1
     check "a test that lists its sections leaves nothing in its temporary folder" \
         [ -z "$(ls -A "$listed")" ]
-    # A test killed outright leaves its folder: the next test to start clears it, and
-    # nothing else: not the folder of a test still going on, nor one of another user's, nor
-    # one that a link stands for, nor what the link leads to.
-    local shared=$work/tmp-shared kept=$work/kept me killed live
-    me=$(id -u)
-    mkdir "$shared" "$kept"
-    # started NAME: a test that makes its folder, says it in $work/NAME and goes on.
-    started() {
-        TMPDIR=$shared bash -c '. "$0/tests/scripts/check.sh"; test_folder folder
-                                echo "$folder" > "$1.new" && mv "$1.new" "$1"; exec sleep 600' \
-            "$top" "$work/$1" &
-    }
-    started killed
-    killed=$!
-    started live
-    live=$!
-    check "the test to be killed makes its folder" wait_for exists "$work/killed"
-    check "the test that goes on makes its folder" wait_for exists "$work/live"
-    kill -KILL $killed
-    wait_ended "the killed test ends" $killed
-    ln -s "$kept" "$shared/quendrel-scripts-$me-link"
-    if [ "$me" -eq 0 ]; then
-        mkdir "$shared/quendrel-scripts-$me-other"
-        touch "$shared/quendrel-scripts-$me-other/.in-use"
-        chown -R 1:1 "$shared/quendrel-scripts-$me-other"
-    fi
-    env -u SCENE TMPDIR="$shared" bash "$top/tests/scripts/SetupTest.sh" --list >/dev/null 2>&1
-    check "the next test clears the killed test's folder" [ ! -e "$(cat "$work/killed")" ]
-    check "and keeps that of the test still going on" [ -e "$(cat "$work/live")/.in-use" ]
-    check "and a link named as a test's folder" [ -L "$shared/quendrel-scripts-$me-link" ]
-    check "and where the link leads" [ -d "$kept" ]
-    if [ "$me" -eq 0 ]; then
-        check "and another user's folder" [ -e "$shared/quendrel-scripts-$me-other/.in-use" ]
-    fi
-    kill $live
-    wait_ended "the test that went on ends" $live
 }
 
-# ---- a test killed outright while what it runs installs (the install's records made, in
-# the temporary folder): once the next test has started, nothing of it is left there
-# Whether no process holds any test's folder in FOLDER any more: the kernel lets go of a
-# folder's lock once the last process that held it has ended.
-folders_free() {
-    local lock
-    for lock in "$1"/quendrel-scripts-*/.in-use; do
-        [ ! -e "$lock" ] || flock -n "$lock" true || return 1
-    done
-}
+# ---- a test killed outright while what it runs installs (the install's records made in
+# the temporary folder): what it leaves is its own folder alone, which the next test run
+# empties with the rest of the build folder's tmp/
 section_killed_mid_install() {
     local tmp=$work/tmp-killed-install said=$work/install.said test
     mkdir "$tmp"
@@ -340,13 +363,13 @@ EOF
     test=$!
     check "the install waits for another apt's lock" \
         wait_for grep -qs 'waiting for it to finish' "$said"
+    check "the install's records are in the test's own folder" \
+        exists "$tmp/quendrel-scripts.*/tmp/quendrel-records.*"
     kill -KILL -- "-$test"
     wait_ended "the test killed outright ends" $test
-    check "nothing of it holds its folder any more" wait_for folders_free "$tmp"
-    env -u SCENE TMPDIR="$tmp" bash "$top/tests/scripts/SetupTest.sh" --list >/dev/null 2>&1
-    check "once the next test has started, nothing of it is left in the temporary folder" \
-        [ -z "$(ls -A "$tmp")" ]
-    [ $failed -eq 0 ] || ls -A "$tmp"
+    check "it leaves nothing in the temporary folder but its own folder" \
+        [ -z "$(ls -A "$tmp" | grep -v '^quendrel-scripts\.')" ]
+    [ $failed -eq 0 ] || ls -AR "$tmp"
 }
 
 # ---- tools/test.sh and tools/test-arm.sh killed outright (SIGKILL to the script's group)

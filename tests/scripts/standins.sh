@@ -30,6 +30,11 @@
 #                      the build makes, or something else on the machine meanwhile)
 #   compiler-warns     cmake --build fails at a warning made an error, in a build folder
 #                      configured with -DQUENDREL_WERROR=ON
+#   ctest-skips        "NAME|OUTPUT" lines: the tests that the stand-in ctest's JUnit file
+#                      (--output-junit) has skipped, each with its output
+#   tmpdirs            "build DIR TMPDIR" or "configure DIR TMPDIR" for each call of the
+#                      stand-in cmake, "ctest DIR TMPDIR" for each of the stand-in ctest,
+#                      TMPDIR as it was given to it ("unset" if not)
 #
 # Every call is logged to $SCENE/calls, one line each, and each test that the stand-in ctest
 # runs (by its label: "ctest in FOLDER runs LABEL"). The stand-in cmake keeps a cache as
@@ -252,6 +257,10 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
+# Where what it compiles would make its temporary files: "build DIR TMPDIR" or "configure
+# DIR TMPDIR".
+echo "$([ $build -eq 1 ] && echo build || echo configure) $dir ${TMPDIR:-unset}" \
+    >> "$SCENE/tmpdirs"
 if [ $build -eq 1 ]; then
     echo "cmake build $dir" >> "$SCENE/calls"
     if [ -e "$SCENE/gate-cmake-build" ]; then
@@ -333,6 +342,7 @@ EOF
     cat > "$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
 echo "ctest in $(basename "$PWD") $*" >> "$SCENE/calls"
+echo "ctest $(basename "$PWD") ${TMPDIR:-unset}" >> "$SCENE/tmpdirs"
 # The tests of a build, one of each label that ctest selects by: the scripts' own (scripts),
 # one that starts the build's code as a new program (forks), the soak (soak) in a build
 # configured with the sanitizers only, as CMakeLists.txt registers it there, and one with no
@@ -342,14 +352,28 @@ echo "ctest in $(basename "$PWD") $*" >> "$SCENE/calls"
 # LABEL", the one with none as "unlabelled".
 labels=(scripts forks unlabelled)
 ! grep -qs '^QUENDREL_SANITIZE:[A-Z]*=ON$' CMakeCache.txt || labels+=(soak)
-only=() but=()
+only=() but=() junit=""
 while [ $# -gt 0 ]; do
     case $1 in
     -L | --label-regex) only+=("$2"); shift ;;
     -LE | --label-exclude) but+=("$2"); shift ;;
+    --output-junit) junit=$2; shift ;;
     esac
     shift
 done
+# The JUnit file, as ctest writes it, with the tests that the scene's ctest-skips names
+# ("NAME|WHAT IT SAID" lines) skipped.
+if [ -n "$junit" ]; then
+    mkdir -p "$(dirname "$junit")"
+    { echo '<?xml version="1.0" encoding="UTF-8"?>'
+      echo '<testsuite name="standin">'
+      while IFS='|' read -r name said; do
+          printf '<testcase name="%s" status="notrun"><skipped message="SKIP_RETURN_CODE=77"/>' "$name"
+          printf '<system-out>%s\n</system-out></testcase>\n' "$said"
+      done < <(cat "$SCENE/ctest-skips" 2>/dev/null)
+      echo '<testcase name="standin.passes" status="run"><system-out></system-out></testcase>'
+      echo '</testsuite>'; } > "$junit"
+fi
 for label in "${labels[@]}"; do
     # The unlabelled test has no label for either to match.
     has=$label
