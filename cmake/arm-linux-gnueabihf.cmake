@@ -32,11 +32,35 @@ if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
     set(CMAKE_CROSSCOMPILING_EMULATOR qemu-arm -L "${QUENDREL_ARM_SYSROOT}")
 endif()
 
-# pkg-config reads the sysroot's descriptions alone and puts the sysroot before the paths
-# they give: it would read the folders of a PKG_CONFIG_PATH before its LIBDIR, and CMake
-# would add those of a CMAKE_PREFIX_PATH, both the machine's own as a user sets them.
+# pkg-config reads the sysroot's descriptions alone: it would read the folders of a
+# PKG_CONFIG_PATH before its LIBDIR, and CMake would add those of a CMAKE_PREFIX_PATH, both
+# the machine's own as a user sets them. The paths they give are the armhf system's own
+# (/usr/include): they are read from copies in the build folder that name them within the
+# sysroot, a space escaped as pkg-config escapes its own, so that a sysroot whose path has a
+# space in it serves too. (pkg-config's own PKG_CONFIG_SYSROOT_DIR, which would put the
+# sysroot before them, puts such a sysroot there twice.)
 set(ENV{PKG_CONFIG_PATH} "")
 set(PKG_CONFIG_USE_CMAKE_PREFIX_PATH OFF)
-set(ENV{PKG_CONFIG_SYSROOT_DIR} "${QUENDREL_ARM_SYSROOT}")
-set(ENV{PKG_CONFIG_LIBDIR}
-    "${QUENDREL_ARM_SYSROOT}/usr/lib/arm-linux-gnueabihf/pkgconfig:${QUENDREL_ARM_SYSROOT}/usr/share/pkgconfig")
+unset(ENV{PKG_CONFIG_SYSROOT_DIR})
+# The copies are made once, by the project's own configure; the checks CMake compiles in
+# projects of their own, which read this file again and share the process's environment,
+# read the same.
+if(NOT DEFINED QUENDREL_ARM_PKGCONFIG)
+    set(QUENDREL_ARM_PKGCONFIG "${CMAKE_BINARY_DIR}/sysroot-pkgconfig")
+    file(REMOVE_RECURSE "${QUENDREL_ARM_PKGCONFIG}")
+    file(MAKE_DIRECTORY "${QUENDREL_ARM_PKGCONFIG}")
+    string(REPLACE " " "\\\\ " sysroot_escaped "${QUENDREL_ARM_SYSROOT}")
+    # Those of the architecture's own folder come last, in place of any of the same name.
+    foreach(folder usr/share/pkgconfig usr/lib/arm-linux-gnueabihf/pkgconfig)
+        file(GLOB descriptions "${QUENDREL_ARM_SYSROOT}/${folder}/*.pc")
+        foreach(description IN LISTS descriptions)
+            file(READ "${description}" text)
+            string(REGEX REPLACE "(^|\n)([A-Za-z_][A-Za-z0-9_.]*)[ \t]*=[ \t]*/"
+                                 "\\1\\2=${sysroot_escaped}/" text "${text}")
+            get_filename_component(name "${description}" NAME)
+            file(WRITE "${QUENDREL_ARM_PKGCONFIG}/${name}" "${text}")
+        endforeach()
+    endforeach()
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES QUENDREL_ARM_PKGCONFIG)
+set(ENV{PKG_CONFIG_LIBDIR} "${QUENDREL_ARM_PKGCONFIG}")
