@@ -401,13 +401,21 @@ if [ -e "$SCENE/gate-ctest" ]; then
     wait $!
 fi
 EOF
+    # Each stand-in that plays a scene writes there, its log and its marks: without one it
+    # would write them at the root of the file system, so it ends at once instead.
+    local standin
+    for standin in "$bin"/*; do
+        grep -q 'SCENE' "$standin" || continue
+        sed -i '1a : "${SCENE:?the stand-ins play the scene that SCENE names, and none is set}"' \
+            "$standin"
+    done
     chmod +x "$bin"/*
 }
 
 # A checkout of the scripts alone, to run them in: FOLDER gets this checkout's tools/,
 # cmake/ and fuzz/run.sh.
 fake_checkout() {
-    local top=$1 folder=$2
+    local top=${1:?fake_checkout: no checkout given} folder=${2:?fake_checkout: no folder given}
     mkdir -p "$folder/fuzz"
     cp -a "$top/tools" "$top/cmake" "$folder/"
     cp -a "$top/fuzz/run.sh" "$folder/fuzz/"
@@ -704,7 +712,7 @@ script_started_alone() {
 # A -dev package's tree: a header, a pkg-config file as Debian gives it, and its link name
 # leading to LIBRARY (one this machine has, or not).
 dev_tree() {
-    local tree=$1 pc=$2 so=$3 library=$4 multiarch
+    local tree=${1:?dev_tree: no folder given} pc=$2 so=$3 library=$4 multiarch
     multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     mkdir -p "$tree/usr/include/SDL" "$tree/usr/lib/$multiarch/pkgconfig"
     echo "/* $pc */" > "$tree/usr/include/SDL/$pc.h"
@@ -720,7 +728,7 @@ dev_tree() {
 # A scene whose SDL libraries are at the versions given, with their -dev packages offered
 # at the same versions; nothing else is missing.
 new_scene() {
-    SCENE=$1
+    SCENE=${1:?new_scene: no folder given}
     mkdir -p "$SCENE"
     printf '%s\n' "build-essential 12.9" "cmake 3.25.1-1" "pkg-config 1.8.1-1" \
         "libxml2-dev 2.9.14" "libsdl1.2debian $2" "libsdl-image1.2 $3" \
