@@ -10,6 +10,33 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+static std::string cannotMake(const std::string& path, const int error)
+{
+    return "cannot make " + path + ": " + std::strerror(error);
+}
+
+bool settleInBuildTmpFolder()
+{
+    const char* const folder = QUENDREL_TEST_TMPDIR;
+    struct stat info;
+    std::string failure;
+    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
+        failure = cannotMake(folder, errno);
+    } else if (stat(folder, &info) != 0) {
+        failure = cannotMake(folder, errno);
+    } else if (!S_ISDIR(info.st_mode)) {
+        failure = cannotMake(folder, ENOTDIR);
+    }
+    if (!failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return false;
+    }
+    setenv("TMPDIR", folder, 1);
+    setenv("TEST_TMPDIR", folder, 1);
+    return true;
+}
 
 std::string scratchTreePrefix()
 {

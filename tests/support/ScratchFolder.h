@@ -8,6 +8,13 @@
 // next one can clear. Nothing here needs the test framework: the frame benchmark's shipped
 // tree is one too.
 
+// Makes the build folder's tmp/ (QUENDREL_TEST_TMPDIR, compiled in) where it is missing
+// (never a folder above it: those are the build's) and points TMPDIR and TEST_TMPDIR at it,
+// for this process and whatever it starts, so that googletest's own files and those of the
+// tools a test runs go there, never in the machine's temporary folders. False where it cannot
+// be made; the line that says where and why went to stderr.
+bool settleInBuildTmpFolder();
+
 // The start of the name of every such folder of this user's.
 std::string scratchTreePrefix();
 

@@ -42,6 +42,11 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Before googletest starts, so that its own files and those of whatever a test runs go
+    // in the build folder too, started by hand as under ctest.
+    if (!settleInBuildTmpFolder()) {
+        return 1;
+    }
     handDownScreens();
     testing::InitGoogleTest(&argc, argv);
     // A test process ended by a signal (a test run's Ctrl-C, a time-out's kill) leaves its
