@@ -16,6 +16,7 @@
 #include "frame/Options.h"
 #include "frame/QuendrelWorld.h"
 #include "frame/Theme.h"
+#include "fuzz/FuzzEntries.h"
 #include "tests/support/BubbleTheme.h"
 #include "tests/support/FixtureMedia.h"
 #include "tests/support/ScratchFolder.h"
@@ -195,6 +196,7 @@ static const UnmadeFolderCase UNMADE_FOLDER_CASES[] = {
     {"TempTree", "QUENDREL_TEST_PROCESS_FOLDER", makeTempTree},
     {"BubbleTheme", "QUENDREL_TEST_PROCESS_FOLDER", loadBubbleTheme},
     {"ShippedTree", "TMPDIR", makeShippedTree},
+    {"FuzzTree", "TMPDIR", setUpFuzzing},
 };
 
 class ScratchFolderDeathTest : public testing::TestWithParam<UnmadeFolderCase> {};
