@@ -108,6 +108,10 @@ ShippedTree::~ShippedTree()
 
 std::string ShippedTree::writeSoloGame(const ShippedLevel& level) const
 {
+    // Without its tree the path would lead to /levels.
+    if (!made) {
+        return "";
+    }
     const std::string name = "solo.gms";
     std::ofstream out(root + "/" + LEVELS + "/" + name, std::ios::binary | std::ios::trunc);
     out << "<game><level src=\"" << level.src << "\" theme=\"" << level.theme

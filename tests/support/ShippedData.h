@@ -35,7 +35,8 @@ public:
     // False when the folder could not be made; the line that says where and why went to
     // stderr, and nothing was written.
     bool ready() const { return made; }
-    // Writes a game file of the one level into the levels folder; returns its name.
+    // Writes a game file of the one level into the levels folder; returns its name, "" (and
+    // writes nothing) when the tree was not made.
     std::string writeSoloGame(const ShippedLevel& level) const;
 
 private:
