@@ -9,8 +9,12 @@ set(FUZZ_TARGET_NAMES options theme font fastesttime editorlevel level game)
 add_library(quendrel_fuzz_entries STATIC
     ${CMAKE_SOURCE_DIR}/fuzz/FuzzEntries.cpp
     ${CMAKE_SOURCE_DIR}/fuzz/FuzzTree.cpp
-    ${CMAKE_SOURCE_DIR}/fuzz/FuzzDeath.cpp)
+    ${CMAKE_SOURCE_DIR}/fuzz/FuzzDeath.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/ScratchFolder.cpp)
 target_link_libraries(quendrel_fuzz_entries PUBLIC quendrel_editor)
+# A target's tree goes in TMPDIR, else in the build folder's tmp/ (fuzz/FuzzEntries.h).
+target_compile_definitions(quendrel_fuzz_entries PRIVATE
+    QUENDREL_TEST_TMPDIR="${QUENDREL_TEST_TMPDIR}")
 
 foreach(name ${FUZZ_TARGET_NAMES})
     add_executable(fuzz_${name} ${CMAKE_SOURCE_DIR}/fuzz/FuzzMain.cpp)

@@ -1,5 +1,4 @@
 #include <SDL/SDL.h>
-#include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include "frame/Theme.h"
 #include "frame/Types.h"
 #include "fuzz/FuzzEntries.h"
+#include "tests/support/ScratchFolder.h"
 
 #ifdef QUENDREL_FUZZING
 #include "fuzz/FuzzDeath.h"
@@ -25,28 +25,9 @@ const char* fuzzTreeRoot()
     return treeRoot.c_str();
 }
 
-static int removeEntry(const char* path, const struct stat*, int, struct FTW*)
+static void removeFuzzTree()
 {
-    std::remove(path);
-    return 0;
-}
-
-static void removeTree()
-{
-    if (!treeRoot.empty()) {
-        nftw(treeRoot.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
-    }
-}
-
-// Memory-backed when the machine has it: fuzzers write their input file thousands of
-// times a second.
-static std::string tempFolder()
-{
-    if (access("/dev/shm", W_OK) == 0) {
-        return "/dev/shm";
-    }
-    const char* const tmp = std::getenv("TMPDIR");
-    return tmp && tmp[0] ? tmp : "/tmp";
+    removeTree(treeRoot);
 }
 
 static void makeFolder(const std::string& relative)
@@ -223,15 +204,16 @@ void setUpFuzzing()
 #endif
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Named by the process, so that the tree of one that crashed can be told and cleared.
-    std::string pattern =
-        tempFolder() + "/quendrel-fuzz-" + std::to_string(static_cast<long>(getpid())) + "-XXXXXX";
-    if (!mkdtemp(&pattern[0])) {
-        std::perror(pattern.c_str());
-        std::abort();
+    // In the folder of the build (or TMPDIR), which the next run that takes the build's turn
+    // empties: a target that crashed or was killed leaves its tree nowhere else. An abort
+    // here would only have libFuzzer write a crash of an input that was never read.
+    std::string failure;
+    const std::string root = scratchFolder(scratchParent(), "quendrel-fuzz", &failure);
+    if (root.empty()) {
+        endForLackOfFolder(failure);
     }
-    treeRoot = pattern;
-    std::atexit(removeTree);
+    treeRoot = root;
+    std::atexit(removeFuzzTree);
     for (const char* folder : {"work", "gfx", "snd", "themes", "levels"}) {
         makeFolder(folder);
     }

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
+#include <ftw.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,8 +16,11 @@
 #include "frame/Options.h"
 #include "frame/QuendrelWorld.h"
 #include "frame/Theme.h"
+#include "fuzz/FuzzEntries.h"
+#include "tests/support/BubbleTheme.h"
 #include "tests/support/FixtureMedia.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/ShippedData.h"
 #include "tests/support/TestSupport.h"
 #include "world/FastestTime.h"
 
@@ -83,118 +90,140 @@ TEST(StartingStateTest, TheNextTreeFindsNoSettingsTableScreensOrLogLevelOfTheLas
     EXPECT_GT(getTicks(), before);
 }
 
-// A test's scratch tree is one folder of /tmp, gone once the test is through with it. The
-// name of a parameterised test holds a "/": its trees sat in a folder of their own that
-// nothing removed, and once another user's test process had this one's number, that user's
-// tree could not be made there and the test ended at once.
+// A test's scratch tree is one folder of its test process's own, gone once the test is through
+// with it. The name of a parameterised test holds a "/": its trees sat in a folder of their
+// own that nothing removed.
 class ScratchTree : public testing::TestWithParam<int> {};
 
-TEST_P(ScratchTree, IsOneFolderOfTmpAndGoesWithTheTest)
+TEST_P(ScratchTree, IsOneFolderOfItsProcessesAndGoesWithTheTest)
 {
     std::string root;
     {
         const TempTree tree;
         root = tree.root();
     }
-    // The folder of /tmp that held the tree.
-    const std::string held = root.substr(0, root.find('/', std::string("/tmp/").size()));
+    ASSERT_NE(testProcessFolder(), "");
+    EXPECT_EQ(root.substr(0, root.rfind('/')), testProcessFolder());
     struct stat info;
-    EXPECT_NE(stat(held.c_str(), &info), 0) << held << " is still there";
+    EXPECT_NE(stat(root.c_str(), &info), 0) << root << " is still there";
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ScratchTree, testing::Values(1));
 
-// The number of a process that has ended, whose trees nothing else will remove.
-static pid_t endedProcess()
-{
-    const pid_t child = fork();
-    if (child == 0) {
-        _exit(0);
-    }
-    waitpid(child, nullptr, 0);
-    return child;
-}
-
-static bool entryThere(const std::string& path)
-{
-    struct stat info;
-    return lstat(path.c_str(), &info) == 0;
-}
-
-// A test process ended by a signal leaves its trees in /tmp, each some 800 KB; the next
-// test process clears those of its user whose process has gone, and nothing else: a live
-// process's tree stays, and so do a tree named for another user, a file or a link named
-// like a dead tree, and whatever a link leads to, one inside a dead tree too.
-TEST(ScratchTreeTest, TheNextProcessClearsOnlyItsUsersTreesWhoseProcessHasGone)
+// A death test's child runs the test again from its start, in a process of its own: its
+// trees are its parent's, so what it writes there the parent reads.
+TEST(ScratchTreeDeathTest, ADeathTestsChildWorksInItsParentsTree)
 {
     const TempTree tree;
-    const std::string folder = tree.path("tmp");
-    const std::string user = std::to_string(static_cast<long>(getuid()));
-    const std::string dead = std::to_string(static_cast<long>(endedProcess()));
-    const std::string alive = std::to_string(static_cast<long>(getpid()));
-    tree.write("elsewhere/kept", "kept");
-    const std::string elsewhere = tree.path("elsewhere");
-    const std::string deadTree = "quendrel-test-" + user + "-" + dead + "-Suite.Test-1";
-    tree.write("tmp/" + deadTree + "/work/log.txt", "a line");
-    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/" + deadTree + "/work/out").c_str()), 0);
-    struct Row {
-        const char* what;
-        std::string name;
-        bool kept;
-    };
-    std::vector<Row> rows = {
-        {"its user's tree of a process gone", deadTree, false},
-        {"its user's tree of a live process",
-         "quendrel-test-" + user + "-" + alive + "-Suite.Test-1", true},
-        {"a tree named for another user",
-         "quendrel-test-" + std::to_string(getuid() + 1L) + "-" + dead + "-Suite.Test-1", true},
-        {"a link named like a dead tree", "quendrel-test-" + user + "-" + dead + "-Suite.Link-1",
-         true},
-        {"a file named like a dead tree", "quendrel-test-" + user + "-" + dead + "-Suite.File-1",
-         true},
-    };
-    tree.write("tmp/" + rows[1].name + "/work/log.txt", "a line");
-    tree.write("tmp/" + rows[2].name + "/work/log.txt", "a line");
-    ASSERT_EQ(symlink(elsewhere.c_str(), (folder + "/" + rows[3].name).c_str()), 0);
-    tree.write("tmp/" + rows[4].name, "a file");
-    // Only root can give a tree another owner: one named as this user's but owned by another
-    // is that other user's to clear.
-    if (getuid() == 0) {
-        rows.push_back({"another user's tree named as this user's",
-                        "quendrel-test-" + user + "-" + dead + "-Suite.Other-1", true});
-        tree.write("tmp/" + rows[5].name + "/work/log.txt", "a line");
-        ASSERT_EQ(lchown((folder + "/" + rows[5].name).c_str(), 1, 1), 0);
-    }
-
-    clearDeadScratchTrees(folder);
-    for (const Row& row : rows) {
-        EXPECT_EQ(entryThere(folder + "/" + row.name), row.kept) << row.what;
-    }
-    EXPECT_EQ(readFile(elsewhere + "/kept"), "kept") << "where the links lead";
+    EXPECT_EXIT(
+        {
+            tree.write("work/child", tree.root());
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+    EXPECT_EQ(readFile("child"), tree.root());
 }
 
-// A folder that a test process makes for its own use (the bubble theme, the shipped tree)
-// is named as its scratch trees are: killed before it could remove it, the process leaves
-// it for the next test process to clear.
-TEST(ScratchTreeTest, AProcessesOwnFolderGoesWithTheNextProcessOnceItIsKilled)
+// Every path under the folder, sorted.
+static std::vector<std::string> entriesUnder(const std::string& folder)
 {
-    int made[2];
-    ASSERT_EQ(pipe(made), 0);
-    const pid_t child = fork();
-    if (child == 0) {
-        const std::string folder = scratchFolder("theme");
-        (void)!write(made[1], folder.c_str(), folder.size());
-        _exit(folder.empty() ? 1 : 0);
-    }
-    close(made[1]);
-    char name[512] = {};
-    const ssize_t got = read(made[0], name, sizeof(name) - 1);
-    close(made[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_GT(got, 0);
-    ASSERT_TRUE(entryThere(name)) << name;
-
-    clearDeadScratchTrees("/tmp");
-    EXPECT_FALSE(entryThere(name)) << name << " is still there";
+    static std::vector<std::string>* found = nullptr;
+    std::vector<std::string> entries;
+    found = &entries;
+    nftw(folder.c_str(),
+         [](const char* path, const struct stat*, int, FTW*) {
+             found->push_back(path);
+             return 0;
+         },
+         16, FTW_PHYS);
+    found = nullptr;
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
+
+// What a death test's child wrote to stderr: exactly one line, which holds every one of the
+// words.
+class OneLineHolding : public testing::MatcherInterface<const std::string&> {
+public:
+    explicit OneLineHolding(const std::vector<std::string>& words) : words(words) {}
+    bool MatchAndExplain(const std::string& output, testing::MatchResultListener*) const override
+    {
+        bool holds = output.find('\n') == output.size() - 1;
+        for (const std::string& word : words) {
+            holds = holds && output.find(word) != std::string::npos;
+        }
+        return holds;
+    }
+    void DescribeTo(std::ostream* os) const override
+    {
+        *os << "is one line that holds";
+        for (const std::string& word : words) {
+            *os << " \"" << word << "\"";
+        }
+    }
+
+private:
+    std::vector<std::string> words;
+};
+
+struct UnmadeFolderCase {
+    const char* name;
+    // Where the helper finds the folder it makes its own in.
+    const char* variable;
+    // Makes the helper's folder; ends the process with status 1 where it could not.
+    void (*make)();
+};
+
+static void PrintTo(const UnmadeFolderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+static void makeTempTree()
+{
+    const TempTree tree;
+}
+
+static void makeShippedTree()
+{
+    const ShippedTree tree(std::string(QUENDREL_SOURCE_DIR) + "/data");
+    if (!tree.ready()) {
+        std::_Exit(1);
+    }
+}
+
+static const UnmadeFolderCase UNMADE_FOLDER_CASES[] = {
+    {"TempTree", "QUENDREL_TEST_PROCESS_FOLDER", makeTempTree},
+    {"BubbleTheme", "QUENDREL_TEST_PROCESS_FOLDER", loadBubbleTheme},
+    {"ShippedTree", "TMPDIR", makeShippedTree},
+    {"FuzzTree", "TMPDIR", setUpFuzzing},
+};
+
+class ScratchFolderDeathTest : public testing::TestWithParam<UnmadeFolderCase> {};
+
+// A helper whose folder cannot be made (here one in a regular file, which root cannot make
+// either) says where and why in one line and ends the test before it writes anything: given
+// an empty path for its folder, the bubble theme was written at the root of the file system.
+TEST_P(ScratchFolderDeathTest, AHelperThatCannotMakeItsFolderSaysWhereAndWhyAndWritesNothing)
+{
+    const UnmadeFolderCase& c = GetParam();
+    const TempTree tree;
+    tree.write("work/plain", "a file");
+    const std::string file = tree.path("work/plain");
+    const std::vector<std::string> before = entriesUnder(tree.root());
+    EXPECT_EXIT(
+        {
+            setenv(c.variable, file.c_str(), 1);
+            c.make();
+            std::_Exit(0);
+        },
+        testing::ExitedWithCode(1),
+        testing::MakeMatcher(new OneLineHolding({file + "/", std::strerror(ENOTDIR)})));
+    EXPECT_EQ(entriesUnder(tree.root()), before);
+    EXPECT_EQ(readFile(file), "a file");
+}
+
+INSTANTIATE_TEST_SUITE_P(Helpers, ScratchFolderDeathTest, testing::ValuesIn(UNMADE_FOLDER_CASES),
+                         [](const testing::TestParamInfo<UnmadeFolderCase>& info) {
+                             return std::string(info.param.name);
+                         });

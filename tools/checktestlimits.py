@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Fails, naming each one, on any test of a build that ctest would run without a time limit
-or without both of the media layer's dummy drivers (SDL_VIDEODRIVER=dummy and
-SDL_AUDIODRIVER=dummy), as ctest itself lists them (--show-only=json-v1). A test that hangs
-would hold the run for ever, and one that opened a real window or sound device would not
-run headless. Run in a build folder, or as that build's ctest test "testlimits":
+"""Fails, naming each one, on any test of a build that ctest would run without a time limit,
+without both of the media layer's dummy drivers (SDL_VIDEODRIVER=dummy and
+SDL_AUDIODRIVER=dummy), or without TMPDIR and TEST_TMPDIR (googletest's) at the build folder's
+tmp/, as ctest itself lists them (--show-only=json-v1). A test that hangs would hold the run
+for ever, one that opened a real window or sound device would not run headless, and one
+whose temporary files went to the machine's temporary folder would leave them there when
+killed. Run in a build folder, or as that build's ctest test "testlimits":
 
     tools/checktestlimits.py [CTEST]
 """
@@ -14,6 +16,7 @@ import sys
 import tempfile
 
 DRIVERS = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"}
+TEMPORARY_FOLDERS = ["TMPDIR", "TEST_TMPDIR"]
 
 
 def environment_of(properties):
@@ -34,7 +37,7 @@ def environment_of(properties):
     return variables
 
 
-def faults_of(test):
+def faults_of(test, build):
     properties = {p["name"]: p["value"] for p in test.get("properties", [])}
     faults = []
     try:
@@ -47,6 +50,11 @@ def faults_of(test):
     for name, value in DRIVERS.items():
         if variables.get(name) != value:
             faults.append(f"{name} is not {value}")
+    folder = os.path.join(build, "tmp")
+    for name in TEMPORARY_FOLDERS:
+        value = variables.get(name)
+        if value is None or os.path.realpath(value) != os.path.realpath(folder):
+            faults.append(f"{name} is not {folder}")
     return faults
 
 
@@ -70,14 +78,15 @@ def main():
         return 1
     failed = 0
     for test in tests:
-        faults = faults_of(test)
+        faults = faults_of(test, os.getcwd())
         if faults:
             print(f"checktestlimits: {test['name']}: {', '.join(faults)}", file=sys.stderr)
             failed += 1
     if failed:
         print(f"checktestlimits: {failed} of {len(tests)} tests lack them", file=sys.stderr)
         return 1
-    print(f"checktestlimits: each of the {len(tests)} tests has a time limit and both drivers")
+    print(f"checktestlimits: each of the {len(tests)} tests has a time limit, both drivers "
+          "and its temporary folders in the build's tmp/")
     return 0
 
 

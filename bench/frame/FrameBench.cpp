@@ -32,6 +32,7 @@
 #include "frame/QuendrelWorld.h"
 #include "frame/Theme.h"
 #include "screens/Game.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/ScriptedPlayer.h"
 #include "tests/support/ShippedData.h"
 #include "tests/support/TestSupport.h"
@@ -291,6 +292,9 @@ int main(int argc, char** argv)
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!settleInBuildTmpFolder()) {
+        return 1;
+    }
     ShippedTree tree(QUENDREL_DATA_DIR);
     if (!tree.ready()) {
         return 1;

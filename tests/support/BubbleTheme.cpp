@@ -39,7 +39,11 @@ static SDL_Surface* glyphImage()
 
 static void makeTheme()
 {
-    themeRoot = scratchFolder("bubbletheme");
+    std::string failure;
+    themeRoot = scratchFolder(testProcessFolder(), "bubbletheme", &failure);
+    if (themeRoot.empty()) {
+        endForLackOfFolder(failure);
+    }
     makeFolders(themeRoot + "/work");
     FixtureTheme theme(themeRoot + "/themes/bubbles");
     for (int i = 0; i < GFX_COUNT; i++) {
@@ -57,10 +61,7 @@ static void makeTheme()
 
 static void removeTheme()
 {
-    if (!themeRoot.empty()) {
-        const int ignored = std::system(("rm -rf '" + themeRoot + "'").c_str());
-        (void)ignored;
-    }
+    removeTree(themeRoot);
 }
 
 void loadBubbleTheme()

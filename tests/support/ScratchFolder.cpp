@@ -1,78 +1,130 @@
 #include "tests/support/ScratchFolder.h"
 
-#include <dirent.h>
 #include <ftw.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
-std::string scratchTreePrefix()
+static const char* const PROCESS_FOLDER_VARIABLE = "QUENDREL_TEST_PROCESS_FOLDER";
+
+std::string cannotMake(const std::string& path, const int error)
 {
-    return "quendrel-test-" + std::to_string(static_cast<long>(getuid())) + "-";
+    return "cannot make " + path + ": " + std::strerror(error);
 }
 
-std::string scratchFolder(const std::string& what)
+void endForLackOfFolder(const std::string& line)
 {
-    std::string pattern = "/tmp/" + scratchTreePrefix()
-                          + std::to_string(static_cast<long>(getpid())) + "-" + what + "-XXXXXX";
-    return mkdtemp(&pattern[0]) ? pattern : std::string();
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::_Exit(1);
 }
 
-// The number of the process that made this user's scratch tree of the name: the digits
-// after the prefix, up to the next "-". Zero for any other name.
-static pid_t scratchTreeProcess(const std::string& name)
+// "" once the folder is there, else the line that says why it is not.
+static std::string makeBuildTmpFolder()
 {
-    const std::string prefix = scratchTreePrefix();
-    if (name.compare(0, prefix.size(), prefix) != 0) {
-        return 0;
+    const char* const folder = QUENDREL_TEST_TMPDIR;
+    struct stat info;
+    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
+        return cannotMake(folder, errno);
     }
-    const char* const digits = name.c_str() + prefix.size();
-    char* end = nullptr;
-    errno = 0;
-    const long process = std::strtol(digits, &end, 10);
-    const bool number = end != digits && std::isdigit(static_cast<unsigned char>(digits[0]));
-    if (!number || *end != '-' || errno != 0 || process <= 0
-        || process != static_cast<pid_t>(process)) {
-        return 0;
+    if (stat(folder, &info) != 0) {
+        return cannotMake(folder, errno);
     }
-    return static_cast<pid_t>(process);
+    return S_ISDIR(info.st_mode) ? "" : cannotMake(folder, ENOTDIR);
 }
 
-static int removeEntry(const char* path, const struct stat*, int, FTW*)
+bool settleInBuildTmpFolder()
 {
-    // Another test process starting at the same moment may clear the same tree: an entry it
-    // removed first is no fault, and nothing here is worth stopping a test run for.
-    remove(path);
-    return 0;
+    const std::string failure = makeBuildTmpFolder();
+    if (!failure.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return false;
+    }
+    setenv("TMPDIR", QUENDREL_TEST_TMPDIR, 1);
+    setenv("TEST_TMPDIR", QUENDREL_TEST_TMPDIR, 1);
+    return true;
 }
 
-void removeTree(const std::string& path)
+std::string scratchParent()
 {
-    nftw(path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS | FTW_MOUNT);
+    const char* const tmp = std::getenv("TMPDIR");
+    if (tmp && tmp[0]) {
+        return tmp;
+    }
+    // Should it not be made, the mkdtemp in it fails and says why.
+    makeBuildTmpFolder();
+    return QUENDREL_TEST_TMPDIR;
 }
 
-void clearDeadScratchTrees(const std::string& folder)
+std::string scratchFolder(const std::string& parent, const std::string& what,
+                          std::string* failure)
 {
-    DIR* const trees = opendir(folder.c_str());
-    if (!trees) {
-        return;
+    std::string pattern = parent + "/" + what + "-XXXXXX";
+    // A relative folder would move with the working folder, which the trees' users change.
+    if (parent.empty() || parent[0] != '/') {
+        *failure = "cannot make " + pattern + ": its folder is not an absolute path";
+        return "";
     }
-    while (const dirent* const entry = readdir(trees)) {
-        const pid_t process = scratchTreeProcess(entry->d_name);
-        const std::string path = folder + "/" + entry->d_name;
-        struct stat info;
-        // The tree itself, never where a link of that name leads; a live process's trees,
-        // and those of a number that another user's process now has, are not ours to take.
-        if (process == 0 || lstat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)
-            || info.st_uid != getuid() || kill(process, 0) == 0 || errno != ESRCH) {
-            continue;
-        }
-        removeTree(path);
+    std::string folder = pattern;
+    if (!mkdtemp(&folder[0])) {
+        *failure = cannotMake(pattern, errno);
+        return "";
     }
-    closedir(trees);
+    return folder;
+}
+
+std::string testProcessFolder()
+{
+    const char* const folder = std::getenv(PROCESS_FOLDER_VARIABLE);
+    return folder ? folder : "";
+}
+
+bool makeTestProcessFolder(const std::string& program)
+{
+    std::string failure;
+    const std::string folder = scratchFolder(QUENDREL_TEST_TMPDIR, program, &failure);
+    if (folder.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return false;
+    }
+    setenv(PROCESS_FOLDER_VARIABLE, folder.c_str(), 1);
+    return true;
+}
+
+static dev_t treeDevice = 0;
+static std::vector<std::string>* treeEntries = nullptr;
+
+static int noteEntry(const char* path, const struct stat* info, const int type, FTW*)
+{
+    // A folder of another file system, one mounted in the tree, is left whole. Only folders
+    // are compared: on overlayfs a file gives the device of the layer that holds it.
+    if (type == FTW_D && info->st_dev != treeDevice) {
+        return FTW_SKIP_SUBTREE;
+    }
+    treeEntries->push_back(path);
+    return FTW_CONTINUE;
+}
+
+bool removeTree(const std::string& path)
+{
+    struct stat info;
+    if (path.empty() || lstat(path.c_str(), &info) != 0) {
+        return path.empty() || errno == ENOENT;
+    }
+    std::vector<std::string> entries;
+    treeDevice = info.st_dev;
+    treeEntries = &entries;
+    nftw(path.c_str(), noteEntry, 16, FTW_PHYS | FTW_ACTIONRETVAL);
+    treeEntries = nullptr;
+    // Every folder comes before what it holds: the other way round, each is empty when its
+    // turn comes. What cannot be removed stays, and so do the folders that hold it.
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        remove(entry->c_str());
+    }
+    return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
 }

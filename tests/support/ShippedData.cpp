@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,7 +26,17 @@ static const char* const LEVELS = "levels";
 static bool linkTo(const std::string& target, const std::string& link)
 {
     if (symlink(target.c_str(), link.c_str()) != 0) {
-        std::fprintf(stderr, "cannot link %s to %s\n", link.c_str(), target.c_str());
+        std::fprintf(stderr, "cannot link %s to %s: %s\n", link.c_str(), target.c_str(),
+                     std::strerror(errno));
+        return false;
+    }
+    return true;
+}
+
+static bool makeFolder(const std::string& path)
+{
+    if (mkdir(path.c_str(), 0755) != 0) {
+        std::fprintf(stderr, "%s\n", cannotMake(path, errno).c_str());
         return false;
     }
     return true;
@@ -50,10 +61,11 @@ static std::vector<std::string> folderEntries(const std::string& folder)
 ShippedTree::ShippedTree(const std::string& dataFolder) : made(false)
 {
     char current[4096];
-    previousFolder = getcwd(current, sizeof(current)) ? current : "/tmp";
-    root = scratchFolder("shipped");
+    previousFolder = getcwd(current, sizeof(current)) ? current : "";
+    std::string failure;
+    root = scratchFolder(scratchParent(), "shipped", &failure);
     if (root.empty()) {
-        std::fprintf(stderr, "cannot make a working folder in /tmp\n");
+        std::fprintf(stderr, "%s\n", failure.c_str());
         return;
     }
     made = build(dataFolder);
@@ -70,8 +82,7 @@ bool ShippedTree::build(const std::string& dataFolder)
         }
     }
     const std::string levels = root + "/" + LEVELS;
-    if (mkdir(levels.c_str(), 0755) != 0 || mkdir((root + "/work").c_str(), 0755) != 0) {
-        std::fprintf(stderr, "cannot make the folders of %s\n", root.c_str());
+    if (!makeFolder(levels) || !makeFolder(root + "/work")) {
         return false;
     }
     for (const std::string& name : folderEntries(dataFolder + "/" + LEVELS)) {
@@ -80,7 +91,7 @@ bool ShippedTree::build(const std::string& dataFolder)
         }
     }
     if (chdir((root + "/work").c_str()) != 0) {
-        std::fprintf(stderr, "cannot enter %s/work\n", root.c_str());
+        std::fprintf(stderr, "cannot enter %s/work: %s\n", root.c_str(), std::strerror(errno));
         return false;
     }
     return true;
@@ -88,17 +99,19 @@ bool ShippedTree::build(const std::string& dataFolder)
 
 ShippedTree::~ShippedTree()
 {
-    if (chdir(previousFolder.c_str()) != 0) {
+    if (!root.empty() && !previousFolder.empty() && chdir(previousFolder.c_str()) != 0) {
         std::fprintf(stderr, "cannot go back to %s\n", previousFolder.c_str());
     }
     // The links are removed, never what they point to.
-    if (!root.empty()) {
-        removeTree(root);
-    }
+    removeTree(root);
 }
 
 std::string ShippedTree::writeSoloGame(const ShippedLevel& level) const
 {
+    // Without its tree the path would lead to /levels.
+    if (!made) {
+        return "";
+    }
     const std::string name = "solo.gms";
     std::ofstream out(root + "/" + LEVELS + "/" + name, std::ios::binary | std::ios::trunc);
     out << "<game><level src=\"" << level.src << "\" theme=\"" << level.theme

@@ -21,10 +21,10 @@ struct LevelWeight {
     int carriages;
 };
 
-// A working folder in /tmp with links to the shipped gfx, snd and themes folders and a
-// levels folder of links to every shipped file, so that game files of one level can be
-// written beside them. It is the current folder for the object's life and is removed
-// with it.
+// A working folder with links to the shipped gfx, snd and themes folders and a levels folder
+// of links to every shipped file, so that game files of one level can be written beside them,
+// in the folder of scratchParent() (tests/support/ScratchFolder.h). It is the current folder
+// for the object's life and is removed with it.
 class ShippedTree {
 public:
     explicit ShippedTree(const std::string& dataFolder);
@@ -32,9 +32,11 @@ public:
     ShippedTree(const ShippedTree&) = delete;
     ShippedTree& operator=(const ShippedTree&) = delete;
 
-    // False when the folder could not be made; the reason went to stderr.
+    // False when the folder could not be made; the line that says where and why went to
+    // stderr, and nothing was written.
     bool ready() const { return made; }
-    // Writes a game file of the one level into the levels folder; returns its name.
+    // Writes a game file of the one level into the levels folder; returns its name, "" (and
+    // writes nothing) when the tree was not made.
     std::string writeSoloGame(const ShippedLevel& level) const;
 
 private:

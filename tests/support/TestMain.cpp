@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -42,16 +43,24 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // Before googletest starts, so that its own files and those of whatever a test runs go
+    // in the build folder too, started by hand as under ctest.
+    if (!settleInBuildTmpFolder()) {
+        return 1;
+    }
     handDownScreens();
     testing::InitGoogleTest(&argc, argv);
-    // A test process ended by a signal (a test run's Ctrl-C, a time-out's kill) leaves its
-    // scratch trees in /tmp. The child of a death test leaves that to its parent, which
-    // started as this does, and would only go over /tmp again for every death test.
-    if (GTEST_FLAG_GET(internal_run_death_test).empty()) {
-        clearDeadScratchTrees("/tmp");
+    // The child of a death test works in its parent's folder, which its parent removes.
+    const bool deathChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (!deathChild && !makeTestProcessFolder(program_invocation_short_name)) {
+        return 1;
     }
     testing::UnitTest::GetInstance()->listeners().Append(new StartEveryTestAfresh);
     // The mixer runs a thread of its own, so death tests start a fresh process.
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    if (!deathChild) {
+        removeTree(testProcessFolder());
+    }
+    return status;
 }

@@ -46,11 +46,10 @@ void makeFolders(const std::string& path)
     }
 }
 
-// A death test runs again in a child process; its trees must land in the same folders as
-// the parent's, so a tree is named by the parent's process, the test and its place in it,
-// and by the user, since a process of another user may have had the same number and left a
-// tree that this one could not remove. A parameterised test's name holds "/", which would
-// make a folder of /tmp that the tree's removal leaves behind.
+// A death test runs again in a child process, which works in the same trees as its parent:
+// a tree is named by the test and its place in it, in the test process's own folder, which
+// the child finds in the environment. A parameterised test's name holds "/", which would
+// make a folder that the tree's removal leaves behind.
 static std::string treeName()
 {
     static std::string lastTest;
@@ -63,26 +62,30 @@ static std::string treeName()
         counter = 0;
     }
     counter++;
-    const bool inDeathChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
-    const long owner = static_cast<long>(inDeathChild ? getppid() : getpid());
-    return "/tmp/" + scratchTreePrefix() + std::to_string(owner) + "-" + test + "-"
-           + std::to_string(counter);
+    return test + "-" + std::to_string(counter);
 }
 
 TempTree::TempTree()
 {
-    rootPath = treeName();
-    // The child of a death test works in its parent's tree as it stands.
-    const bool inDeathChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
-    if (!inDeathChild && std::system(("rm -rf '" + rootPath + "'").c_str()) != 0) {
-        std::abort();
+    const std::string folder = testProcessFolder();
+    if (folder.empty()) {
+        endForLackOfFolder("cannot make a scratch tree: this process has no folder of its own");
     }
-    makeFolders(rootPath);
-    for (const char* sub : {"work", "gfx", "snd", "themes", "levels"}) {
-        makeFolders(rootPath + "/" + sub);
+    rootPath = folder + "/" + treeName();
+    // The child of a death test works in its parent's tree as it stands; a tree that a child
+    // made for itself, a step past its parent's, has the name of the parent's next one.
+    const bool inDeathChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
+    if (!inDeathChild && !removeTree(rootPath)) {
+        endForLackOfFolder("cannot clear " + rootPath + " for a new scratch tree");
+    }
+    for (const char* sub : {"", "/work", "/gfx", "/snd", "/themes", "/levels"}) {
+        const std::string path = rootPath + sub;
+        if (mkdir(path.c_str(), 0755) != 0 && !(inDeathChild && errno == EEXIST)) {
+            endForLackOfFolder(cannotMake(path, errno));
+        }
     }
     char current[4096];
-    previousFolder = getcwd(current, sizeof(current)) ? current : "/tmp";
+    previousFolder = getcwd(current, sizeof(current)) ? current : folder;
     if (chdir(work().c_str()) != 0) {
         std::abort();
     }
@@ -94,9 +97,8 @@ TempTree::~TempTree()
     if (chdir(previousFolder.c_str()) != 0) {
         std::abort();
     }
-    const std::string command = "rm -rf '" + rootPath + "'";
-    if (std::system(command.c_str()) != 0) {
-        std::abort();
+    if (!removeTree(rootPath)) {
+        ADD_FAILURE() << "cannot remove the scratch tree " << rootPath;
     }
 }
 

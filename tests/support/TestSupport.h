@@ -10,7 +10,9 @@
 #include <vector>
 
 // A temporary game tree: a working folder with the data folders beside it, made current
-// for the life of the object, as the game expects ("../gfx/", "../themes/" and so on).
+// for the life of the object, as the game expects ("../gfx/", "../themes/" and so on). It is
+// made in the test process's own folder (tests/support/ScratchFolder.h); where it cannot be,
+// the process ends at once with the line that says where and why, before the test writes.
 class TempTree {
 public:
     TempTree();
