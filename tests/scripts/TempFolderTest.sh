@@ -2,9 +2,11 @@
 # What the tests do where no temporary folder is to be had (TMPDIR naming none, the build
 # folder's tmp/ read-only), as root, in a throw-away copy of the machine (tools/sealed.sh):
 # each scripts' test ends at once, before it writes anything, with one line that says where
-# and why, and the game's own tests fail, saying so, and neither writes anything outside
-# the checkout. Run as root from a build folder (ctest runs it in build/); skipped (status
-# 77) otherwise, or where the copy cannot be made. One section a ctest test:
+# and why, and so do the game's own tests, and neither writes anything outside the checkout.
+# And with the machine's temporary folders read-only and TMPDIR unset, they pass, writing
+# nothing outside the checkout: all they make goes in the build folder's tmp/. Run as root
+# from a build folder (ctest runs it in build/); skipped (status 77) otherwise, or where the
+# copy cannot be made. One section a ctest test:
 #
 #   bash tests/scripts/TempFolderTest.sh [SECTION...]
 set -uo pipefail
@@ -85,6 +87,52 @@ section_scripts() {
     check "with TMPDIR unset and build/tmp/ read-only, it writes nothing outside the checkout" \
         nothing_outside "$said"
     [ $failed -eq 0 ] || cat "$said"
+}
+
+# Whether the build folder the test runs from has the game's test programs: skips the
+# section otherwise.
+has_programs() {
+    [ -x "$build/quendrel_tests" ] && [ -x "$build/quendrel_framebench" ] && return 0
+    skip_section "no test programs in $build: run it from a build folder, as ctest does"
+    return 1
+}
+
+# ---- the game's own tests, with the build folder's tmp/ read-only: they end at once,
+# saying where and why, and write nothing anywhere
+section_cpp() {
+    has_programs || return 0
+    local said=$work/cpp.said status
+    sealed "$said" --read-only "$build/tmp" ./quendrel_tests
+    status=$?
+    [ $status -ne 77 ] || return 0
+    check "the tests with the build folder's tmp/ read-only fail" [ $status -eq 1 ]
+    check "they say in one line where and why" \
+        [ "$(own_lines "$said")" = "cannot make $build/tmp/quendrel_tests-XXXXXX: Read-only file system" ]
+    check "they write nothing outside the checkout" nothing_outside "$said"
+    [ $failed -eq 0 ] || cat "$said"
+}
+
+# ---- with /tmp, /var/tmp and /dev/shm read-only and TMPDIR unset, the game's tests that
+# make trees, themes and shipped trees (a death test's child among them), a fuzz reader, the
+# frame benchmark and a scripts' test pass, and write nothing outside the checkout
+section_read_only_temp() {
+    has_programs || return 0
+    local said=$work/read-only.said status
+    local tests='BubbleTest.*:LogDeathTest.*:ShippedData.*:ThemeAudio.*:Rows/ScratchTree.*'
+    tests+=':ScratchTreeDeathTest.*:Readers/FuzzCorpusTest.*/0*'
+    # program | what it runs, in the build folder
+    while IFS='|' read -r program command; do
+        sealed "$said" bash -c "$command"
+        status=$?
+        [ $status -ne 77 ] || return 0
+        check "$program passes" [ $status -eq 0 ]
+        check "$program writes nothing outside the checkout" nothing_outside "$said"
+        [ $failed -eq 0 ] || { cat "$said"; return; }
+    done <<EOF
+the game's tests|./quendrel_tests --gtest_brief=1 --gtest_filter='$tests'
+the frame benchmark|./quendrel_framebench --frames 20
+a scripts' test|bash "$top/tests/scripts/SysrootTest.sh"
+EOF
 }
 
 run_sections "$@"
