@@ -128,8 +128,8 @@ section_interrupted() {
 }
 
 # ---- a set-up that never ends, held at its build and hanging in its TERM trap: the test that
-# runs it (run_script, under a wait limit of a few seconds) fails within that limit, under its
-# run's own check, and leaves nothing of the set-up running
+# runs it (run_script, under a wait limit of a few seconds, and a grace of one) fails within
+# that limit, under its run's own check, and leaves nothing of the set-up running
 section_never_ends() {
     new_scene "$work/never-ends" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
     fake_checkout "$top" "$work/hangs"
@@ -140,6 +140,7 @@ section_never_ends() {
     cat > "$work/hanging-test.sh" <<EOF
 . "$top/tests/scripts/standins.sh"
 SCENE=$SCENE
+run_grace_seconds=1
 run_script "\$work/said" "$work/hangs" tools/setup.sh --game
 echo "run_script gave \$?"
 tagged_ended "\$tag" && echo "nothing of the set-up goes on"
