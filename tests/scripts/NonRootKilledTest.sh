@@ -6,7 +6,8 @@
 # no notice) or killed with everything (SIGKILL to the script and the step's group), at the
 # moments that the non-root test names as it gets there and waits at: right after it has
 # made its setuid sudo, while the player's set-up installs as root through it, and as it
-# cleans up. While it waits there, nothing it made is to be seen from outside: no setuid file,
+# cleans up; and the test's own process, unshare, killed alone, as ctest's time limit kills
+# a test. While it waits there, nothing it made is to be seen from outside: no setuid file,
 # no file or account of the player's, no change to the machine's account files. Once it has
 # ended, nothing of it goes on or is left: no process of its namespaces or of the player's
 # id, on the machine's file systems no setuid file made since it started and no file of the
@@ -107,17 +108,24 @@ reached_or_ended() {
 # Runs the non-root test's section in a step of tools/steps.sh, under ctest, and once the
 # test waits at the moment ends it there as HOW says: ctrl-c, as tools/test.sh's Ctrl-C does
 # (the step's driver, a script that sources tools/steps.sh with INT at its default as from a
-# terminal, given INT), or kill (SIGKILL to the driver and the step's group); then checks
-# that nothing of the test is left. killed_at SECTION MOMENT HOW
+# terminal, given INT), kill (SIGKILL to the driver and the step's group), or unshare (the
+# section run as the step itself, not under ctest, and SIGKILL to the step's own process, the
+# test's unshare, alone); then checks that nothing of the test is left.
+# killed_at SECTION MOMENT HOW
 killed_at() {
     local section=$1 moment=$2 how=$3 dir=$work/$1-$2-$3 before id step driver after
+    local command=(ctest --output-on-failure)
     mkdir "$dir"
     before=$(accounts)
     : > "$dir/moments"
-    printf 'add_test(nonroot bash [[%s]] %s)\n' "$top/tests/scripts/NonRootTest.sh" \
-        "$section" > "$dir/CTestTestfile.cmake"
-    echo 'set_tests_properties(nonroot PROPERTIES SKIP_RETURN_CODE 77)' \
-        >> "$dir/CTestTestfile.cmake"
+    if [ "$how" = unshare ]; then
+        command=(bash "$top/tests/scripts/NonRootTest.sh" "$section")
+    else
+        printf 'add_test(nonroot bash [[%s]] %s)\n' "$top/tests/scripts/NonRootTest.sh" \
+            "$section" > "$dir/CTestTestfile.cmake"
+        echo 'set_tests_properties(nonroot PROPERTIES SKIP_RETURN_CODE 77)' \
+            >> "$dir/CTestTestfile.cmake"
+    fi
     env --default-signal=INT bash -c '. "$0/tools/steps.sh"
         dir=$1
         shift
@@ -125,13 +133,13 @@ killed_at() {
         echo "$step" > "$dir/step.new" && mv "$dir/step.new" "$dir/step"
         step_ended "$step"
         echo $? > "$dir/ended"' "$top" "$dir" \
-        env QUENDREL_TEST_MOMENTS=9 QUENDREL_TEST_HOLD="$moment" ctest --output-on-failure \
+        env QUENDREL_TEST_MOMENTS=9 QUENDREL_TEST_HOLD="$moment" "${command[@]}" \
         > "$dir/said" 2>&1 9>> "$dir/moments" &
     driver=$!
     check "$section gets to $moment" wait_for reached_or_ended "$dir" "$moment"
     if ! grep -qx "$moment" "$dir/moments"; then
         wait_ended "$section, ended before $moment, is done with" "$driver"
-        if grep -q '\*\*\*Skipped' "$dir/said"; then
+        if grep -q '\*\*\*Skipped\|^skipped:' "$dir/said"; then
             echo "skipped: the non-root test is skipped here" \
                  "(bash $top/tests/scripts/NonRootTest.sh $section says why)"
             exit 77
@@ -169,6 +177,9 @@ killed_at() {
         if ! group_gone "$step"; then
             kill -KILL -- "-$step"
         fi ;;
+    unshare)
+        after="$section, its unshare killed alone at $moment"
+        kill -KILL "$step" ;;
     esac
     wait_ended "$after: the run ends" "$driver"
     [ "$how" != ctrl-c ] || check "$after ends with Ctrl-C's status" [ "$ended" = 130 ]
@@ -221,6 +232,14 @@ ended_at() {
 # ---- tools/play.sh installing a game's package
 section_play() {
     ended_at play sudo-made ctrl-c apt-install ctrl-c clean-up ctrl-c apt-install kill
+}
+
+# ---- the test's own process, unshare, killed alone, as ctest's time limit kills a test,
+# while the player's set-up installs as root: the namespaces end with it, though nothing
+# signals them
+section_unshare_killed() {
+    killed_at play apt-install unshare
+    nothing_seen "play, its unshare killed alone"
 }
 
 run_sections "$@"
