@@ -13,8 +13,9 @@
 # id, on the machine's file systems no setuid file made since it started and no file of the
 # player's, and the account files (/etc/passwd, group, shadow, gshadow and their backups)
 # byte for byte as they were; and once it has been ended at each, the section passes when
-# run again. Run as root, as the non-root test is; skipped (status 77) otherwise, and where
-# that test is skipped. One section a ctest test:
+# run again. Run by a user who is not root, the non-root test is skipped, saying why. Run as
+# root, as the non-root test is; skipped (status 77) otherwise, and where that test is
+# skipped. One section a ctest test:
 #
 #   bash tests/scripts/NonRootKilledTest.sh [SECTION...]
 set -uo pipefail
@@ -240,6 +241,25 @@ section_play() {
 section_unshare_killed() {
     killed_at play apt-install unshare
     nothing_seen "play, its unshare killed alone"
+}
+
+# ---- run by a user who is not root, the non-root test is skipped, with status 77, saying
+# why: it can neither make its namespaces nor give its player an id
+section_not_root() {
+    local user folder=$work/not-root
+    user=$(unlisted_id 47000)
+    # The test's own file, byte for byte, where that user may read it: the checkout may sit
+    # in root's home.
+    mkdir -m 755 "$folder"
+    chmod 711 "$work"
+    cp "$top/tests/scripts/NonRootTest.sh" "$folder/"
+    (cd "$folder" && exec setpriv --reuid="$user" --regid="$user" --clear-groups \
+         bash NonRootTest.sh play) > "$folder/said" 2>&1 &
+    wait_ended "the non-root test run by a user who is not root ends" $!
+    check "it is skipped, with status 77" [ "$ended" = 77 ]
+    check "it says so: it runs as root" grep -qx 'skipped: .*runs as root.*' "$folder/said"
+    check "it says nothing else" [ "$(wc -l < "$folder/said")" -eq 1 ]
+    [ $failed -eq 0 ] || cat "$folder/said"
 }
 
 run_sections "$@"

@@ -344,15 +344,6 @@ section_fuzz_beside_tests() {
     check "it passes once the test run has finished" ended_with 0 $fuzzing has_ended $fuzzing_run
 }
 
-# A user id that names no user or group here, from FIRST on.
-unlisted_id() {
-    local id=$1
-    while getent passwd "$id" >/dev/null || getent group "$id" >/dev/null; do
-        id=$((id + 1))
-    done
-    echo "$id"
-}
-
 # Whether the section runs in a mount namespace of its own. Outside one, it runs the section
 # SECTION again in one, with a tmpfs over /dev/shm and another as TMPDIR, which holds that
 # run's folder: the trees it makes and mounts touch none of the machine's, and go with the

@@ -455,6 +455,15 @@ ended_with() {
     job_status "$@" && [ "$ended" -eq "$status" ]
 }
 
+# A user id that names no user or group here, from FIRST on.
+unlisted_id() {
+    local id=$1
+    while getent passwd "$id" >/dev/null || getent group "$id" >/dev/null; do
+        id=$((id + 1))
+    done
+    echo "$id"
+}
+
 # Whether any path matches the pattern, or none.
 exists() {
     compgen -G "$1" >/dev/null
