@@ -62,13 +62,13 @@ nothing_seen() {
             \( -perm -4000 -cnewer "$work/began" -printf 'setuid %p\n' \) \
             -o \( -false "${ids[@]}" \) -printf 'player %p\n' 2>/dev/null)
     check "$1: no setuid file of its making is to be seen" \
-        none setuid "$(sed -n 's/^setuid //p' <<<"$found")"
+        nothing_in setuid "$(sed -n 's/^setuid //p' <<<"$found")"
     check "$1: no file of its players' is to be seen" \
-        none "the players'" "$(sed -n 's/^player //p' <<<"$found")"
+        nothing_in "the players'" "$(sed -n 's/^player //p' <<<"$found")"
 }
 
-# Whether the list is empty, saying the first few it holds: none WHAT LIST
-none() {
+# Whether the list is empty, saying the first few it holds: nothing_in WHAT LIST
+nothing_in() {
     [ -z "$2" ] || { echo "$1: $(head -n 3 <<<"$2")"; return 1; }
 }
 
@@ -79,12 +79,12 @@ no_process_of() {
 }
 
 # Whether the process group has gone. The step's group holds the non-root test's unshare and
-# the first process of its namespaces, which ctest runs in its own group: with that process
-# the kernel ends every other of the namespace, and is not through with it until it has
-# reaped them all; the mount namespace, and its tmpfs, go with the last process in it, which
-# unshare is. While any process of a group is there, its number is given to no other
-# process or group (the sign tools/steps.sh reads too), where a namespace's inode number is
-# given to the next namespace made as soon as it is free.
+# the first process of its namespaces (ctest runs its test in its own group): with that
+# process the kernel ends every other of the namespaces, and is not through with it until it
+# has reaped them all; the mount namespace, and its tmpfs, go with the last of them and
+# unshare. While any process of a group is there, its number is given to no other process or
+# group (the sign tools/steps.sh reads too), where a namespace's inode number is given to the
+# next namespace made as soon as it is free.
 group_gone() {
     ! kill -0 -- "-$1" 2>/dev/null
 }
