@@ -515,8 +515,8 @@ run_script() {
     return 124
 }
 
-# script_started starts one so without waiting for it, as from a terminal, with INT not ignored
-# (a shell ignores it in what it starts in the background). It sets:
+# script_started starts such a run and returns at once, the script with INT not ignored, as
+# from a terminal (a shell ignores it in what it starts in the background). It sets:
 #   started  the background job, a child of this shell: once the run has ended,
 #            `wait $started` gives the script's status (wait_ended NAME $started has_ended
 #            $run)
