@@ -307,22 +307,23 @@ started_as() {
 }
 
 # ---- a test itself told to end, its output a pipe that no one reads any more (ctest has
-# gone): its end takes no SIGPIPE, waits for what it left running, which writes in its folder
-# as it ends, and then leaves nothing of that folder
+# gone): its end takes no SIGPIPE, ends what it left running, which writes in its folder as
+# it ends, waits for it, and then leaves nothing of that folder
 section_test_unread() {
-    local tmp=$work/tmp-unread out=$work/out reader test
+    local tmp=$work/tmp-unread out=$work/out reader test unread_tag=${work##*/}.unread
     mkdir "$tmp"
     mkfifo "$out"
+    # What it leaves running goes on, unless its end ends it, until this test's folder goes.
     cat > "$work/test.sh" <<EOF
 . "$top/tests/scripts/standins.sh"
 # Told to end, it goes on writing in the test's folder for a while, as a run does that ends
 # its steps.
 (trap 'for i in \$(seq 30); do mkdir -p "\$work/ending/\$i"; sleep 0.01; done; exit' TERM
- while :; do sleep 0.05; done) &
+ while [ -d "$work" ]; do sleep 0.05; done) &
 touch "$work/test-on"
 while :; do sleep 0.05; done
 EOF
-    TMPDIR=$tmp bash "$work/test.sh" > "$out" 2>&1 &
+    TMPDIR=$tmp QUENDREL_RUN_TAG=$unread_tag bash "$work/test.sh" > "$out" 2>&1 &
     test=$!
     exec {reader}<>"$out"
     check "the test gets going" wait_for exists "$work/test-on"
@@ -330,6 +331,7 @@ EOF
     kill "$test"
     wait_ended "the test told to end ends" "$test"
     check "it ends of TERM, not of a write to its output" [ "$ended" = 143 ]
+    check "nothing it left running goes on" wait_for tagged_ended "$unread_tag"
     check "it leaves nothing in its temporary folder" [ -z "$(ls -A "$tmp")" ]
     # A test that ends before it has a scene: one that only lists its sections, as
     # scripts.sections has each do.

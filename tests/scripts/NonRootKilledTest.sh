@@ -1,19 +1,21 @@
 #!/usr/bin/env bash
-# The non-root test (tests/scripts/NonRootTest.sh) ended as a test run ends it: each
-# section run under ctest as tools/test.sh runs it, in a step of tools/steps.sh, and there
-# given Ctrl-C (SIGINT to the step's process group, which ctest dies of at once, leaving its
-# test's output a pipe that no one reads) or killed with everything it started (SIGKILL to
-# the group), at each of the moments that the non-root test names as it gets there and
-# waits at, in turn: right after it has made its setuid sudo, while the player's set-up
-# installs as root, and as it cleans up. While it waits there, nothing it made is to be seen
-# from outside: no setuid file, no account of the player's, no change to the machine's
-# account files. Once it has ended, nothing of it goes on or is left: no process of its
-# namespaces or of the player's id, no setuid file in /tmp, /var/tmp, /dev/shm or the
-# checkout, nothing of the player's in those folders, and the account files (/etc/passwd,
-# group, shadow, gshadow and their backups) byte for byte as they were; and once it has
-# been ended at each, the section passes when run again. Run as root, as the non-root test
-# is; skipped (status 77) otherwise, and where that test is skipped. One section a ctest
-# test:
+# The non-root test (tests/scripts/NonRootTest.sh) ended as a test run ends it: a section run
+# under ctest as tools/test.sh runs it, in a step of tools/steps.sh, and there ended as that
+# script ends it on Ctrl-C (end_steps: TERM to the step's process group, of which ctest dies
+# at once, leaving its test's output a pipe that no one reads, then KILL for whatever takes
+# no notice) or killed with everything (SIGKILL to the script and the step's group), at the
+# moments that the non-root test names as it gets there and waits at: right after it has
+# made its setuid sudo, while the player's set-up installs as root through it, and as it
+# cleans up; and the test's own process, unshare, killed alone, as ctest's time limit kills
+# a test. While it waits there, nothing it made is to be seen from outside: no setuid file,
+# no file or account of the player's, no change to the machine's account files. Once it has
+# ended, nothing of it goes on or is left: no process of its namespaces or of the player's
+# id, on the machine's file systems no setuid file made since it started and no file of the
+# player's, and the account files (/etc/passwd, group, shadow, gshadow and their backups)
+# byte for byte as they were; and once it has been ended at each, the section passes when
+# run again. Run by a user who is not root, the non-root test is skipped, saying why. Run as
+# root, as the non-root test is; skipped (status 77) otherwise, and where that test is
+# skipped. One section a ctest test:
 #
 #   bash tests/scripts/NonRootKilledTest.sh [SECTION...]
 set -uo pipefail
@@ -31,23 +33,43 @@ accounts() {
     sha256sum /etc/{passwd,group,shadow,gshadow}{,-} 2>&1
 }
 
-# Whether there is no setuid file that was made or changed since the marker, in the
-# temporary folders and the checkout, saying any there is. (One older than the test is
-# none of its making.)
-no_setuid_since() {
-    local found
-    found=$(find /tmp /var/tmp /dev/shm "$top" -xdev -perm -4000 -cnewer "$1" -print \
-            2>/dev/null)
-    [ -z "$found" ] || { echo "setuid: $found"; return 1; }
+# The file systems searched for what the test makes: the root's, and that of each temporary
+# folder and of the checkout where it is one of its own (a tmpfs /tmp, a /home apart), each
+# once. Each search stays on its own (-xdev): the kernel's views of itself, /proc and /sys,
+# hold no file that anyone made.
+searched=()
+for root in / /tmp /var/tmp /dev/shm /run "$top"; do
+    device=$(stat -c %d -- "$root" 2>/dev/null) || continue
+    [[ " ${devices:-} " == *" $device "* ]] && continue
+    devices="${devices:-} $device"
+    searched+=("$root")
+done
+
+# Checks that nothing of the section's runs so far is to be seen there, at WHEN: no setuid
+# file made or changed since the section began (one older is none of its making), and no
+# file of their players' ids, as owner or group. What one run left is seen at the next one's
+# moment, and what the last left once the section is through; one search for both, as the
+# machine's file systems hold many files. nothing_seen WHEN
+touch "$work/began"
+player_ids=()
+looked_at=()
+nothing_seen() {
+    local ids=() id found
+    for id in "${player_ids[@]}"; do
+        ids+=(-o -uid "$id" -o -gid "$id")
+    done
+    found=$(find "${searched[@]}" -xdev \
+            \( -perm -4000 -cnewer "$work/began" -printf 'setuid %p\n' \) \
+            -o \( -false "${ids[@]}" \) -printf 'player %p\n' 2>/dev/null)
+    check "$1: no setuid file of its making is to be seen" \
+        nothing_in setuid "$(sed -n 's/^setuid //p' <<<"$found")"
+    check "$1: no file of its players' is to be seen" \
+        nothing_in "the players'" "$(sed -n 's/^player //p' <<<"$found")"
 }
 
-# Whether nothing in the temporary folders is the id's, as owner or group, saying the first
-# few that are.
-nothing_of() {
-    local found
-    found=$(find /tmp /var/tmp /dev/shm -xdev \( -uid "$1" -o -gid "$1" \) -print \
-            2>/dev/null)
-    [ -z "$found" ] || { echo "the player's: $(head -n 3 <<<"$found")"; return 1; }
+# Whether the list is empty, saying the first few it holds: nothing_in WHAT LIST
+nothing_in() {
+    [ -z "$2" ] || { echo "$1: $(head -n 3 <<<"$2")"; return 1; }
 }
 
 # Whether no process has the id, as its user or its group (one that has ended but is not
@@ -56,43 +78,69 @@ no_process_of() {
     ! pgrep -u "$1" >/dev/null && ! pgrep -U "$1" >/dev/null && ! pgrep -G "$1" >/dev/null
 }
 
-# Whether no process is in the mount namespace of that inode number, whose tmpfs goes with
-# its last process. (stat fails for the processes that end meanwhile, and for any whose
-# namespace it may not see: what it says of the others is read, whatever its status.)
-namespace_gone() {
-    ! grep -qx "$1" <(stat -L -c %i /proc/[0-9]*/ns/mnt 2>/dev/null)
+# Whether the process group has gone. The step's group holds the non-root test's unshare and
+# the first process of its namespaces (ctest runs its test in its own group): with that
+# process the kernel ends every other of the namespaces, and is not through with it until it
+# has reaped them all; the mount namespace, and its tmpfs, go with the last of them and
+# unshare. While any process of a group is there, its number is given to no other process or
+# group (the sign tools/steps.sh reads too), where a namespace's inode number is given to the
+# next namespace made as soon as it is free.
+group_gone() {
+    ! kill -0 -- "-$1" 2>/dev/null
 }
 
-# Whether the non-root test's run has got to the moment (and its step's process group is
-# known), or has ended without.
+# Whether a process of the group is in a process namespace other than this test's: the group
+# holds the namespaces, so that its going is a sign of theirs.
+holds_namespace() {
+    local mine ns p
+    mine=$(readlink /proc/self/ns/pid)
+    for p in $(pgrep -g "$1"); do
+        ns=$(readlink "/proc/$p/ns/pid" 2>/dev/null) && [ "$ns" != "$mine" ] && return 0
+    done
+    return 1
+}
+
+# Whether the non-root test's run has got to the moment (and its step's process is known),
+# or has ended without.
 reached_or_ended() {
     { grep -qx "$2" "$1/moments" && [ -s "$1/step" ]; } || [ -e "$1/ended" ]
 }
 
-# Runs the non-root test's section under ctest, in a step of tools/steps.sh, and once the
-# test waits at the moment sends the signal to the step's process group; then checks that
-# nothing of the test is left. killed_at SECTION MOMENT SIGNAL
+# Runs the non-root test's section in a step of tools/steps.sh, under ctest, and once the
+# test waits at the moment ends it there as HOW says: ctrl-c, as tools/test.sh's Ctrl-C does
+# (the step's driver, a script that sources tools/steps.sh with INT at its default as from a
+# terminal, given INT), kill (SIGKILL to the driver and the step's group), or unshare (the
+# section run as the step itself, not under ctest, and SIGKILL to the step's own process, the
+# test's unshare, alone); then checks that nothing of the test is left.
+# killed_at SECTION MOMENT HOW
 killed_at() {
-    local section=$1 moment=$2 signal=$3 dir=$work/$1-$2-$3 before id ns
+    local section=$1 moment=$2 how=$3 dir=$work/$1-$2-$3 before id step driver after
+    local command=(ctest --output-on-failure)
     mkdir "$dir"
     before=$(accounts)
-    touch "$dir/started"
     : > "$dir/moments"
-    printf 'add_test(nonroot bash [[%s]] %s)\n' "$top/tests/scripts/NonRootTest.sh" \
-        "$section" > "$dir/CTestTestfile.cmake"
-    echo 'set_tests_properties(nonroot PROPERTIES SKIP_RETURN_CODE 77)' \
-        >> "$dir/CTestTestfile.cmake"
-    (. "$top/tools/steps.sh"
-     step_started -C "$dir" env QUENDREL_TEST_MOMENTS=9 QUENDREL_TEST_HOLD="$moment" \
-         ctest --output-on-failure
-     echo "$step" > "$dir/step.new" && mv "$dir/step.new" "$dir/step"
-     step_ended "$step"
-     echo $? > "$dir/ended") > "$dir/said" 2>&1 9>> "$dir/moments" &
-    local driver=$!
+    if [ "$how" = unshare ]; then
+        command=(bash "$top/tests/scripts/NonRootTest.sh" "$section")
+    else
+        printf 'add_test(nonroot bash [[%s]] %s)\n' "$top/tests/scripts/NonRootTest.sh" \
+            "$section" > "$dir/CTestTestfile.cmake"
+        echo 'set_tests_properties(nonroot PROPERTIES SKIP_RETURN_CODE 77)' \
+            >> "$dir/CTestTestfile.cmake"
+    fi
+    env --default-signal=INT bash -c '. "$0/tools/steps.sh"
+        dir=$1
+        shift
+        step_started -C "$dir" "$@"
+        echo "$step" > "$dir/step.new" && mv "$dir/step.new" "$dir/step"
+        step_ended "$step"
+        echo $? > "$dir/ended"' "$top" "$dir" \
+        env QUENDREL_TEST_MOMENTS=9 QUENDREL_TEST_HOLD="$moment" "${command[@]}" \
+        > "$dir/said" 2>&1 9>> "$dir/moments" &
+    driver=$!
     check "$section gets to $moment" wait_for reached_or_ended "$dir" "$moment"
     if ! grep -qx "$moment" "$dir/moments"; then
         wait_ended "$section, ended before $moment, is done with" "$driver"
-        if grep -q '\*\*\*Skipped' "$dir/said"; then
+        if grep -q '\*\*\*Skipped\|^skipped:' "$dir/said"; then
             echo "skipped: the non-root test is skipped here" \
                  "(bash $top/tests/scripts/NonRootTest.sh $section says why)"
             exit 77
@@ -101,74 +149,117 @@ killed_at() {
         cat "$dir/said"
         return
     fi
-    read -r _ id ns < <(grep '^player ' "$dir/moments")
+    step=$(cat "$dir/step")
+    read -r _ id < <(grep '^player ' "$dir/moments")
     check "$section names its player" [ -n "${id:-}" ]
+    [ -z "${id:-}" ] || player_ids+=("$id")
+    check "$section at $moment: its namespaces are in the step's process group" \
+        holds_namespace "$step"
     check "$section at $moment: the account files are as they were" \
         [ "$(accounts)" = "$before" ]
     check "$section at $moment: no account has the player's id" \
         bash -c "! getent passwd '$id' && ! getent group '$id'"
-    check "$section at $moment: no setuid file of its making is to be seen" \
-        no_setuid_since "$dir/started"
-    kill -"$signal" -- "-$(cat "$dir/step")"
-    local after="$section given SIG$signal at $moment"
-    wait_ended "$after ends" "$driver"
-    if [ -n "$ns" ]; then
-        check "$after: nothing in its namespaces goes on" wait_for namespace_gone "$ns"
+    # What is to be seen at a moment is the same however the run is then ended, and what is
+    # there right after the sudo is made is there still while apt installs through it: the
+    # machine is searched once a moment, from apt-install on.
+    if [ "$moment" != sudo-made ] && [[ " ${looked_at[*]:-} " != *" $moment "* ]]; then
+        looked_at+=("$moment")
+        nothing_seen "$section at $moment"
     fi
+    case $how in
+    ctrl-c)
+        after="$section ended by Ctrl-C at $moment"
+        kill -INT "$driver" ;;
+    kill)
+        after="$section killed outright at $moment"
+        # The group is signalled only while it is seen: once it has gone, its number may be
+        # another's.
+        kill -KILL "$driver"
+        if ! group_gone "$step"; then
+            kill -KILL -- "-$step"
+        fi ;;
+    unshare)
+        after="$section, its unshare killed alone at $moment"
+        kill -KILL "$step" ;;
+    esac
+    wait_ended "$after: the run ends" "$driver"
+    [ "$how" != ctrl-c ] || check "$after ends with Ctrl-C's status" [ "$ended" = 130 ]
+    check "$after: nothing of its namespaces goes on" wait_for group_gone "$step"
     check "$after: no process of the player's id is left" wait_for no_process_of "$id"
     check "$after: it went no further" [ "$(tail -n 1 "$dir/moments")" = "$moment" ]
-    check "$after: no setuid file is left" no_setuid_since "$dir/started"
-    check "$after: nothing of the player's id is left" nothing_of "$id"
     check "$after: the account files are as they were" [ "$(accounts)" = "$before" ]
-    # A namespace that took no notice of the signal is ended here, through the step's
-    # process group, which its first process is in for as long as it runs: with that
-    # process the kernel ends the rest.
-    [ -z "$ns" ] || namespace_gone "$ns" || kill -KILL -- "-$(cat "$dir/step")"
+    # Namespaces that go on all the same are ended here, through the step's group, which
+    # their first process is in for as long as it runs, and which the wait for its going saw
+    # to the last.
+    if ! group_gone "$step"; then
+        kill -KILL -- "-$step"
+    fi
     [ $failed -eq 0 ] || cat "$dir/said" "$dir/moments"
 }
 
-# The section ended at each moment given with the signal given, in turn, each run after
-# the one before it was ended; then the section runs whole again and passes.
-# ended_at SECTION MOMENT SIGNAL [MOMENT SIGNAL...]
+# The section ended at each moment in the way given, in turn, each run after the one before
+# it was ended; then the section runs whole again and passes.
+# ended_at SECTION MOMENT HOW [MOMENT HOW...]
 ended_at() {
-    local section=$1
+    local section=$1 again
     shift
     while [ $# -ge 2 ]; do
         killed_at "$section" "$1" "$2"
         shift 2
     done
-    bash "$top/tests/scripts/NonRootTest.sh" "$section" > "$work/$section-again.said" 2>&1
-    check "$section passes when run again" [ $? -eq 0 ]
+    bash "$top/tests/scripts/NonRootTest.sh" "$section" > "$work/$section-again.said" 2>&1 &
+    again=$!
+    wait_ended "$section, run again, ends" "$again"
+    check "$section passes when run again" [ "$ended" = 0 ]
+    # One that goes on is ended with its namespaces: the job is the test's unshare by then,
+    # which takes their first process with it.
+    if [ "$ended" = none ]; then
+        kill -KILL "$again"
+        wait "$again"
+    fi
+    nothing_seen "$section, ended at each moment and run again"
     [ $failed -eq 0 ] || cat "$work/$section-again.said"
 }
 
-# Each section given Ctrl-C right after the setuid sudo is made, while the player's set-up
-# installs as root through it (in the sections that install), and as the test cleans up, its
-# checks done; and everything killed at one of those moments.
+# What is ended where. What keeps the non-root test's player and setuid sudo from outliving
+# it is the one wrapper that each of its sections runs in (its last branch, which runs the
+# test again in namespaces of its own, and --isolated, their first process, which writes
+# the moments): what a section runs inside them differs, but none of it reaches past them. So
+# one section, the README's first command, which gets to every moment (it installs through
+# the sudo), is ended at each as Ctrl-C ends it, and killed outright while root's apt runs
+# through the sudo, the moment when most of the test runs; ending the other sections, or
+# this one at more moments, would repeat the same checks of the same wrapper.
 
 # ---- tools/play.sh installing a game's package
 section_play() {
-    ended_at play sudo-made INT apt-install INT clean-up INT apt-install KILL
+    ended_at play sudo-made ctrl-c apt-install ctrl-c clean-up ctrl-c apt-install kill
 }
 
-# ---- the ARM step installing a native tool
-section_arm() {
-    ended_at arm sudo-made INT apt-install INT clean-up INT sudo-made KILL
+# ---- the test's own process, unshare, killed alone, as ctest's time limit kills a test,
+# while the player's set-up installs as root: the namespaces end with it, though nothing
+# signals them
+section_unshare_killed() {
+    killed_at play apt-install unshare
+    nothing_seen "play, its unshare killed alone"
 }
 
-# ---- two set-ups at once, which install nothing
-section_twice() {
-    ended_at twice sudo-made INT clean-up INT clean-up KILL
-}
-
-# ---- a set-up told to end while it installs
-section_interrupted() {
-    ended_at interrupted sudo-made INT apt-install INT clean-up INT apt-install KILL
-}
-
-# ---- the scripts without sudo
-section_no_sudo() {
-    ended_at no_sudo sudo-made INT clean-up INT sudo-made KILL
+# ---- run by a user who is not root, the non-root test is skipped, with status 77, saying
+# why: it can neither make its namespaces nor give its player an id
+section_not_root() {
+    local user folder=$work/not-root
+    user=$(unlisted_id 47000)
+    # The test's own file, byte for byte, where that user may read it: the checkout may sit
+    # in root's home.
+    mkdir -m 755 "$folder"
+    chmod 711 "$work"
+    cp "$top/tests/scripts/NonRootTest.sh" "$folder/"
+    (cd "$folder" && exec setpriv --reuid="$user" --regid="$user" --clear-groups \
+         bash NonRootTest.sh play) > "$folder/said" 2>&1 &
+    wait_ended "the non-root test run by a user who is not root ends" $!
+    check "it is skipped, with status 77" [ "$ended" = 77 ]
+    check "it says so: it runs as root" grep -qx 'skipped: .*runs as root.*' "$folder/said"
+    check "it says nothing else" [ "$(wc -l < "$folder/said")" -eq 1 ]
+    [ $failed -eq 0 ] || cat "$folder/said"
 }
 
 run_sections "$@"

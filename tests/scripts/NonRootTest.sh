@@ -23,10 +23,9 @@
 #
 # For tests/scripts/NonRootKilledTest.sh, which ends it at chosen moments: where
 # QUENDREL_TEST_MOMENTS names an open file descriptor, the test writes a line there at each
-# moment (the first, "player ID NAMESPACE", the player's id and the mount namespace's inode
-# number), and waits at the one QUENDREL_TEST_HOLD names, to be ended there: for three
-# times QUENDREL_TEST_WAIT_SECONDS (120 unless set), longer than that test waits for it to
-# end, so that one which takes no notice is seen.
+# moment (the first, "player ID", the player's id), and waits at the one QUENDREL_TEST_HOLD
+# names, to be ended there: for three times QUENDREL_TEST_WAIT_SECONDS (120 unless set),
+# longer than that test waits for it to end, so that one which takes no notice is seen.
 set -uo pipefail
 
 # moment NAME [DETAIL...]: the test has got to NAME (above).
@@ -59,7 +58,7 @@ case ${1:-} in
     player=quendrel-player-$id
     shift 2
     top=$(cd "$(dirname "$0")/../.." && pwd)
-    moment player "$id" "$(stat -L -c %i /proc/self/ns/mnt)"
+    moment player "$id"
     # The checkout may be under /tmp, which the tmpfs hides: it is copied from the working
     # folder, which stays where it was. The player reads what the test runs from the copy:
     # the checkout may sit in root's home.

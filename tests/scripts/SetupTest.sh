@@ -126,6 +126,36 @@ section_interrupted() {
         tools/setup.sh --game
 }
 
+# ---- a set-up that never ends, held at its build and hanging in its TERM trap: the test that
+# runs it (run_script, under a wait limit of a few seconds, and a grace of one) fails within
+# that limit, under its run's own check, and leaves nothing of the set-up running
+section_never_ends() {
+    new_scene "$work/never-ends" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/hangs"
+    sed -i "s/^trap 'exit 143' TERM\$/trap 'while :; do sleep 0.05; done' TERM/" \
+        "$work/hangs/tools/setup.sh"
+    check "the set-up's TERM trap hangs" grep -q "^trap 'while :" "$work/hangs/tools/setup.sh"
+    touch "$SCENE/gate-cmake-build"
+    cat > "$work/hanging-test.sh" <<EOF
+. "$top/tests/scripts/standins.sh"
+SCENE=$SCENE
+run_grace_seconds=1
+run_script "\$work/said" "$work/hangs" tools/setup.sh --game
+echo "run_script gave \$?"
+tagged_ended "\$tag" && echo "nothing of the set-up goes on"
+checks_end
+EOF
+    QUENDREL_TEST_WAIT_SECONDS=3 bash "$work/hanging-test.sh" > "$work/hanging.said" 2>&1 &
+    wait_ended "the test of a set-up that never ends ends" $!
+    check "it fails" [ "$ended" = 1 ]
+    check "it fails under the check of the set-up's run" \
+        grep -qx 'FAILED: run 1 of tools/setup.sh --game ends' "$work/hanging.said"
+    check "run_script gives up with status 124" grep -qx 'run_script gave 124' "$work/hanging.said"
+    check "nothing of the set-up goes on once run_script has given up" \
+        grep -qx 'nothing of the set-up goes on' "$work/hanging.said"
+    [ $failed -eq 0 ] || cat "$work/hanging.said"
+}
+
 # ---- two set-ups at once in one checkout
 section_twice() {
     new_scene "$work/twice" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3

@@ -487,6 +487,15 @@ ended_with() {
     job_status "$@" && [ "$ended" -eq "$status" ]
 }
 
+# A user id that names no user or group here, from FIRST on.
+unlisted_id() {
+    local id=$1
+    while getent passwd "$id" >/dev/null || getent group "$id" >/dev/null; do
+        id=$((id + 1))
+    done
+    echo "$id"
+}
+
 # Whether any path matches the pattern, or none.
 exists() {
     compgen -G "$1" >/dev/null
@@ -503,16 +512,43 @@ tagged_ended() {
     ! grep -qsxzF "QUENDREL_RUN_TAG=$1" /proc/[0-9]*/environ
 }
 
-# Runs a script of the checkout given with the stand-ins, in the current scene:
-# run_script FILE CHECKOUT SCRIPT [ARGUMENT...], its output into FILE.
+# Runs a script of the checkout given with the stand-ins, in the current scene, and returns
+# its status: run_script FILE CHECKOUT SCRIPT [ARGUMENT...], its output into FILE. It runs as
+# script_started_alone starts it, and is waited for within wait_for's limit: a run that has
+# not ended by then fails the check "run N of SCRIPT [ARGUMENT...] ends" and gives status
+# 124, once it is ended with all it runs in its session (TERM, for a script that ends its
+# steps on the way out, then KILL for what takes no notice; its group signalled only while it
+# is seen, as tools/steps.sh signals a step) and nothing of it goes on. Left to run, a script
+# that hangs would hold the test until ctest's time limit, saying nothing of what it waited
+# for.
+run_grace_seconds=5
 run_script() {
-    local said=$1 checkout=$2
-    shift 2
-    (cd "$checkout" && PATH="$STANDINS:$PATH" SCENE=$SCENE exec bash "$@") > "$said" 2>&1
+    local group until
+    script_started_alone "$@"
+    wait_ended "run $run of ${*:3} ends" "$started" has_ended "$run"
+    [ "$ended" = none ] || return "$ended"
+    # A run that had not even started by then, on a machine as busy as that, says its number
+    # once it has; until then nothing of it is in its session.
+    if wait_for test -s "$work/run.$run/pid"; then
+        group=$(cat "$work/run.$run/pid")
+        kill -TERM -- "-$group" 2>/dev/null
+        # Longer than tools/steps.sh gives a step, so that a script's own end of its steps,
+        # which are in sessions of their own, is through before its group is killed.
+        until=$((SECONDS + run_grace_seconds))
+        while kill -0 -- "-$group" 2>/dev/null; do
+            if [ $SECONDS -ge $until ]; then
+                kill -KILL -- "-$group" 2>/dev/null
+                break
+            fi
+            sleep 0.1
+        done
+    fi
+    check "run $run of ${*:3}, given up on, leaves nothing running" wait_for tagged_ended "$tag"
+    return 124
 }
 
-# script_started does the same in the background, as from a terminal, with INT not ignored
-# (a shell ignores it in what it starts in the background). It sets:
+# script_started starts such a run and returns at once, the script with INT not ignored, as
+# from a terminal (a shell ignores it in what it starts in the background). It sets:
 #   started  the background job, a child of this shell: once the run has ended,
 #            `wait $started` gives the script's status (wait_ended NAME $started has_ended
 #            $run)
