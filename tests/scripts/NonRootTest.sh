@@ -498,8 +498,7 @@ section_no_sudo() {
         [ "$lacks" = - ] || lacking "$lacks"
         q=$work/no-sudo-checkout-$n
         fake_checkout "$top" "$q"
-        (cd "$q" && PATH="$standins:$system" SCENE=$SCENE exec bash "$script") \
-            < /dev/null > "$work/said" 2>&1
+        STANDINS=$standins PATH=$system run_script "$work/said" "$q" "$script"
         status=$?
         if [ "$lacks" = - ]; then
             check "$script without sudo, nothing missing, passes" [ $status -eq 0 ]
