@@ -30,7 +30,9 @@ relative_links() {
 }
 
 # apt's options for an armhf system of its own in DIR, into PRIVATE_APT: told that the
-# machine is armhf and has nothing installed, with its state, lists and cache in DIR. The
+# machine is armhf and has nothing installed, with its state, lists, cache and logs in DIR
+# (the machine's own /var/log/apt is not the private apt's to write, its planner's log
+# among them). The
 # machine's sources.list and apt.conf.d still count, so its mirror and proxy settings hold;
 # the hooks they give the machine's own updates and installs (refreshing its software
 # catalogues, say) are not run for this one: DIR/apt.conf, read after them, clears them.
@@ -46,6 +48,6 @@ private_apt_options() {
                  -o Dir::State::status="$dir/status" -o Dir::Cache="$dir/cache"
                  -o Dir::Cache::pkgcache="$dir/cache/pkgcache.bin"
                  -o Dir::Cache::srcpkgcache="$dir/cache/srcpkgcache.bin"
-                 -o Dir::Cache::archives="$dir/cache/archives"
+                 -o Dir::Cache::archives="$dir/cache/archives" -o Dir::Log="$dir/log"
                  -o APT::Sandbox::User=root)
 }

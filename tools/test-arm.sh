@@ -54,7 +54,8 @@ install_missing "${ARM_PACKAGES[@]}"
 # (The install's records, above, are made where root alone may change them.)
 export TMPDIR=$top/tmp
 
-mkdir -p "$apt_dir"/lists/partial "$apt_dir"/cache/archives/partial "$apt_dir"/state
+mkdir -p "$apt_dir"/lists/partial "$apt_dir"/cache/archives/partial "$apt_dir"/state \
+         "$apt_dir"/log
 touch "$apt_dir/status"
 private_apt_options "$apt_dir"
 APT=(apt-get -q "${PRIVATE_APT[@]}")

@@ -69,7 +69,7 @@ section_upgrade_during_build() {
     rm -f "$SCENE/on-build"
 }
 
-# ---- the private apt runs none of the machine's hooks
+# ---- the private apt runs none of the machine's hooks, and writes none of its logs
 section_hooks() {
     mkdir -p "$work/hooks"
     cat > "$work/hooks/apt.conf" <<EOF
@@ -85,6 +85,8 @@ EOF
         bash -c "APT_CONFIG='$work/hooks/apt.conf' apt-config dump | grep -q 'hooks/ran'"
     check "the private apt keeps none of them" bash -c "! grep -q 'hooks/ran' '$work/config'"
     check "the private apt is armhf" grep -qx 'APT::Architecture "armhf";' "$work/config"
+    check "the private apt keeps its logs in its own folder" \
+        grep -qx "Dir::Log \"$work/private/log\";" "$work/config"
 }
 
 # ---- offline, with lists over a day old
