@@ -176,21 +176,22 @@ section_temporary_files() {
     done
     local what
     while read -r what; do
-        check "tools/test.sh runs $what" grep -q "^$what " "$SCENE/tmpdirs"
+        check "tools/test.sh runs $what" \
+            awk -F'|' -v w="$what" '$1 "|" $2 == w { f = 1 } END { exit !f }' "$SCENE/tmpdirs"
     done <<EOF
-configure build
-build build
-configure build-asan
-build build-asan
-configure $q/build-fuzz
-build $q/build-fuzz
-configure build-arm
-build build-arm
-ctest build
-ctest build-asan
-ctest build-arm
+configure|build
+build|build
+configure|build-asan
+build|build-asan
+configure|$q/build-fuzz
+build|$q/build-fuzz
+configure|build-arm
+build|build-arm
+ctest|build
+ctest|build-asan
+ctest|build-arm
 EOF
-    while read -r what dir tmpdir; do
+    while IFS='|' read -r what dir tmpdir; do
         check "$what in $dir makes its temporary files in its tmp/" \
             [ "$tmpdir" = "$(cd "$q" && readlink -m "$dir")/tmp" ]
     done < "$SCENE/tmpdirs"

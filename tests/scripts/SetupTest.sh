@@ -18,10 +18,12 @@ setup() {
     run_script "$2" "$1" tools/setup.sh --game
 }
 
-# Where pkg-config finds SDL's headers through the checkout's build-sdl/, resolved.
+# Where pkg-config finds SDL's headers through the checkout's build-sdl/, resolved (a space
+# in the path unescaped, as CMake reads it).
 sdl_headers() {
-    readlink -m "$(PKG_CONFIG_PATH=$1/build-sdl/lib/pkgconfig pkg-config \
-                   --variable=includedir sdl)"
+    local said
+    said=$(PKG_CONFIG_PATH=$1/build-sdl/lib/pkgconfig pkg-config --variable=includedir sdl)
+    readlink -m "${said//\\ / }"
 }
 
 configures_afresh() {
@@ -138,7 +140,7 @@ section_never_ends() {
     touch "$SCENE/gate-cmake-build"
     cat > "$work/hanging-test.sh" <<EOF
 . "$top/tests/scripts/standins.sh"
-SCENE=$SCENE
+SCENE="$SCENE"
 run_grace_seconds=1
 run_script "\$work/said" "$work/hangs" tools/setup.sh --game
 echo "run_script gave \$?"

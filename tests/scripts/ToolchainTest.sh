@@ -32,7 +32,7 @@ for sysroot in "$work/sysroot" "$work/arm sysroot"; do
     # name | the environment a user might have
     while IFS='|' read -r name environment; do
         rm -rf "$work/build"
-        said=$(env $environment cmake -S "$work/probe" -B "$work/build" \
+        said=$(env ${environment:+"$environment"} cmake -S "$work/probe" -B "$work/build" \
                    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/$m.cmake" \
                    -DQUENDREL_ARM_SYSROOT="$sysroot" 2>&1)
         check "$name, the sysroot at ${sysroot#"$work"/}: the sysroot's description is read" \

@@ -32,8 +32,8 @@
 #                      configured with -DQUENDREL_WERROR=ON
 #   ctest-skips        "NAME|OUTPUT" lines: the tests that the stand-in ctest's JUnit file
 #                      (--output-junit) has skipped, each with its output
-#   tmpdirs            "build DIR TMPDIR" or "configure DIR TMPDIR" for each call of the
-#                      stand-in cmake, "ctest DIR TMPDIR" for each of the stand-in ctest,
+#   tmpdirs            "build|DIR|TMPDIR" or "configure|DIR|TMPDIR" for each call of the
+#                      stand-in cmake, "ctest|DIR|TMPDIR" for each of the stand-in ctest,
 #                      TMPDIR as it was given to it ("unset" if not)
 #
 # Every call is logged to $SCENE/calls, one line each, and each test that the stand-in ctest
@@ -257,9 +257,9 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-# Where what it compiles would make its temporary files: "build DIR TMPDIR" or "configure
-# DIR TMPDIR".
-echo "$([ $build -eq 1 ] && echo build || echo configure) $dir ${TMPDIR:-unset}" \
+# Where what it compiles would make its temporary files: "build|DIR|TMPDIR" or
+# "configure|DIR|TMPDIR".
+echo "$([ $build -eq 1 ] && echo build || echo configure)|$dir|${TMPDIR:-unset}" \
     >> "$SCENE/tmpdirs"
 if [ $build -eq 1 ]; then
     echo "cmake build $dir" >> "$SCENE/calls"
@@ -315,6 +315,8 @@ fi
 sdl=""
 if [ -d build-sdl/lib/pkgconfig ]; then
     sdl=$(PKG_CONFIG_PATH=$PWD/build-sdl/lib/pkgconfig pkg-config --variable=includedir sdl)
+    # pkg-config escapes a space in a path of its own, and CMake reads it unescaped.
+    sdl=${sdl//\\ / }
 fi
 printf 'CMAKE_CACHEFILE_DIR:INTERNAL=%s\nSDL_INCLUDEDIR:INTERNAL=%s\n' "$here" "$sdl" > "$cache"
 keep_options
@@ -342,7 +344,7 @@ EOF
     cat > "$bin/ctest" <<'EOF'
 #!/usr/bin/env bash
 echo "ctest in $(basename "$PWD") $*" >> "$SCENE/calls"
-echo "ctest $(basename "$PWD") ${TMPDIR:-unset}" >> "$SCENE/tmpdirs"
+echo "ctest|$(basename "$PWD")|${TMPDIR:-unset}" >> "$SCENE/tmpdirs"
 # The tests of a build, one of each label that ctest selects by: the scripts' own (scripts),
 # one that starts the build's code as a new program (forks), the soak (soak) in a build
 # configured with the sanitizers only, as CMakeLists.txt registers it there, and one with no
