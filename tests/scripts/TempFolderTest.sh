@@ -3,8 +3,9 @@
 # folder's tmp/ read-only), as root, in a throw-away copy of the machine (tools/sealed.sh):
 # each scripts' test ends at once, before it writes anything, with one line that says where
 # and why, and so do the game's own tests, and neither writes anything outside the checkout.
-# And with the machine's temporary folders read-only and TMPDIR unset, they pass, writing
-# nothing outside the checkout: all they make goes in the build folder's tmp/. Run as root
+# And with the machine's temporary folders read-only, started by hand (none of TMPDIR,
+# TEST_TMPDIR or the dummy drivers given), they pass, writing nothing outside the checkout:
+# all they make goes in the build folder's tmp/. Run as root
 # from a build folder (ctest runs it in build/); skipped (status 77) otherwise, or where the
 # copy cannot be made. One section a ctest test:
 #
@@ -89,6 +90,10 @@ section_scripts() {
     [ $failed -eq 0 ] || cat "$said"
 }
 
+# A test program started by hand has none of what ctest gives a test and the program sets
+# for itself: the temporary folders and the dummy drivers.
+by_hand=(env -u TMPDIR -u TEST_TMPDIR -u SDL_VIDEODRIVER -u SDL_AUDIODRIVER)
+
 # Whether the build folder the test runs from has the game's test programs: skips the
 # section otherwise.
 has_programs() {
@@ -97,12 +102,12 @@ has_programs() {
     return 1
 }
 
-# ---- the game's own tests, with the build folder's tmp/ read-only: they end at once,
-# saying where and why, and write nothing anywhere
+# ---- the game's own tests started by hand, with the build folder's tmp/ read-only: they
+# end at once, saying where and why, and write nothing anywhere
 section_cpp() {
     has_programs || return 0
     local said=$work/cpp.said status
-    sealed "$said" --read-only "$build/tmp" ./quendrel_tests
+    sealed "$said" --read-only "$build/tmp" "${by_hand[@]}" ./quendrel_tests
     status=$?
     [ $status -ne 77 ] || return 0
     check "the tests with the build folder's tmp/ read-only fail" [ $status -eq 1 ]
@@ -112,7 +117,7 @@ section_cpp() {
     [ $failed -eq 0 ] || cat "$said"
 }
 
-# ---- with /tmp, /var/tmp and /dev/shm read-only and TMPDIR unset, the game's tests that
+# ---- with /tmp, /var/tmp and /dev/shm read-only, started by hand, the game's tests that
 # make trees, themes and shipped trees (a death test's child among them), a fuzz reader, the
 # frame benchmark and a scripts' test pass, and write nothing outside the checkout
 section_read_only_temp() {
@@ -122,7 +127,7 @@ section_read_only_temp() {
     tests+=':ScratchTreeDeathTest.*:Readers/FuzzCorpusTest.*/0*'
     # program | what it runs, in the build folder
     while IFS='|' read -r program command; do
-        sealed "$said" bash -c "$command"
+        sealed "$said" "${by_hand[@]}" bash -c "$command"
         status=$?
         [ $status -ne 77 ] || return 0
         check "$program passes" [ $status -eq 0 ]
