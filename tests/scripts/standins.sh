@@ -427,7 +427,9 @@ fake_checkout() {
 # QUENDREL_TEST_WAIT_SECONDS (120 unless set) by the clock, however slowly the machine runs;
 # past that it says what it waited for and fails, well inside the test's own time limit. (A
 # shorter wait shows soon a test that waits in vain.) Called through check, so that a wait
-# that gives up fails under its own name.
+# that gives up fails under its own name. The clock is read before the sign, so that the
+# wait gives up only on a sign read once the limit had passed: one given while the clock
+# was read is seen.
 case ${QUENDREL_TEST_WAIT_SECONDS:-120} in
 '' | *[!0-9]*)
     echo "QUENDREL_TEST_WAIT_SECONDS is not a number of seconds:" \
@@ -436,9 +438,12 @@ case ${QUENDREL_TEST_WAIT_SECONDS:-120} in
 esac
 wait_seconds=$((10#${QUENDREL_TEST_WAIT_SECONDS:-120}))
 wait_for() {
-    local until=$((SECONDS + wait_seconds))
-    until "$@"; do
-        if [ $SECONDS -ge $until ]; then
+    local until=$((SECONDS + wait_seconds)) late
+    for (( ; ; )); do
+        late=0
+        [ $SECONDS -lt $until ] || late=1
+        "$@" && return 0
+        if [ $late -eq 1 ]; then
             echo "gave up after $wait_seconds s waiting for: $*"
             return 1
         fi
