@@ -530,7 +530,7 @@ tagged_ended() {
 # for.
 run_grace_seconds=5
 run_script() {
-    local group until
+    local group until late
     script_started_alone "$@"
     wait_ended "run $run of ${*:3} ends" "$started" has_ended "$run"
     [ "$ended" = none ] || return "$ended"
@@ -540,10 +540,16 @@ run_script() {
         group=$(cat "$work/run.$run/pid")
         kill -TERM -- "-$group" 2>/dev/null
         # Longer than tools/steps.sh gives a step, so that a script's own end of its steps,
-        # which are in sessions of their own, is through before its group is killed.
+        # which are in sessions of their own, is through before its group is killed. The
+        # clock is read before the group is looked at, the look right before the KILL: a
+        # group that goes while the clock is read is not signalled, its number free then
+        # for any new process.
         until=$((SECONDS + run_grace_seconds))
-        while kill -0 -- "-$group" 2>/dev/null; do
-            if [ $SECONDS -ge $until ]; then
+        for (( ; ; )); do
+            late=0
+            [ $SECONDS -lt $until ] || late=1
+            kill -0 -- "-$group" 2>/dev/null || break
+            if [ $late -eq 1 ]; then
                 kill -KILL -- "-$group" 2>/dev/null
                 break
             fi
