@@ -114,7 +114,7 @@ reached_or_ended() {
 # test's unshare, alone); then checks that nothing of the test is left.
 # killed_at SECTION MOMENT HOW
 killed_at() {
-    local section=$1 moment=$2 how=$3 dir=$work/$1-$2-$3 before id step driver after
+    local section=$1 moment=$2 how=$3 dir=$work/$1-$2-$3 before id step driver after gone
     local command=(ctest --output-on-failure)
     mkdir "$dir"
     before=$(accounts)
@@ -184,14 +184,16 @@ killed_at() {
     esac
     wait_ended "$after: the run ends" "$driver"
     [ "$how" != ctrl-c ] || check "$after ends with Ctrl-C's status" [ "$ended" = 130 ]
-    check "$after: nothing of its namespaces goes on" wait_for group_gone "$step"
+    gone=0
+    wait_for group_gone "$step" && gone=1
+    check "$after: nothing of its namespaces goes on" [ $gone -eq 1 ]
     check "$after: no process of the player's id is left" wait_for no_process_of "$id"
     check "$after: it went no further" [ "$(tail -n 1 "$dir/moments")" = "$moment" ]
     check "$after: the account files are as they were" [ "$(accounts)" = "$before" ]
-    # Namespaces that go on all the same are ended here, through the step's group, which
-    # their first process is in for as long as it runs, and which the wait for its going saw
-    # to the last.
-    if ! group_gone "$step"; then
+    # Namespaces that go on all the same, past the wait for their going, are ended here,
+    # through the step's group, which their first process is in for as long as it runs. A
+    # group that the wait saw go is not looked at again: its number may be another's by now.
+    if [ $gone -eq 0 ] && ! group_gone "$step"; then
         kill -KILL -- "-$step"
     fi
     [ $failed -eq 0 ] || cat "$dir/said" "$dir/moments"
@@ -212,9 +214,10 @@ ended_at() {
     wait_ended "$section, run again, ends" "$again"
     check "$section passes when run again" [ "$ended" = 0 ]
     # One that goes on is ended with its namespaces: the job is the test's unshare by then,
-    # which takes their first process with it.
+    # which takes their first process with it. One that ended since the wait's last look is
+    # not signalled: once reaped, its number is free for any new process.
     if [ "$ended" = none ]; then
-        kill -KILL "$again"
+        job_ended "$again" || kill -KILL "$again"
         wait "$again"
     fi
     nothing_seen "$section, ended at each moment and run again"

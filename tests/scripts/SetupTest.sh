@@ -6,7 +6,8 @@
 # too), a -dev package the lists no longer offer at the library's version is taken from the
 # same release, an interrupted set-up leaves nothing half-made, a second set-up in one
 # checkout waits for the first, and for the fuzz targets' build but not their run, a
-# set-up for play keeps what a test run configured. One section a ctest test:
+# set-up for play keeps what a test run configured; and the tests' own wait sees a sign
+# given as its limit passes. One section a ctest test:
 #
 #   bash tests/scripts/SetupTest.sh [SECTION...]
 set -uo pipefail
@@ -156,6 +157,39 @@ EOF
     check "nothing of the set-up goes on once run_script has given up" \
         grep -qx 'nothing of the set-up goes on' "$work/hanging.said"
     [ $failed -eq 0 ] || cat "$work/hanging.said"
+}
+
+# ---- the tests' own wait (wait_for), whose sign comes as its limit passes: the sign is read
+# after the clock, and so is seen; a sign that never comes still fails the wait at its limit,
+# saying what it waited for. The signs move the clock on themselves, past the limit (bash
+# counts SECONDS on from a value given it), so that nothing waits; each wait runs in a
+# subshell, whose clock and count of looks are its own, under a limit of its own, whatever
+# QUENDREL_TEST_WAIT_SECONDS says.
+section_late_sign() {
+    local looks=0 said status wait_seconds=60
+    # Not yet given when it is read, given by the time the clock is read after it.
+    given_as_the_limit_passes() {
+        looks=$((looks + 1))
+        [ $looks -eq 1 ] || return 0
+        SECONDS=$((SECONDS + wait_seconds + 1))
+        return 1
+    }
+    said=$(wait_for given_as_the_limit_passes)
+    status=$?
+    check "a sign given as the wait's limit passes is seen" [ $status -eq 0 ]
+    check "the wait that sees it says nothing" [ -z "$said" ]
+    # Never given, and the clock past the limit at each look: given at the third look, to a
+    # wait that does not give up.
+    never_given() {
+        looks=$((looks + 1))
+        SECONDS=$((SECONDS + wait_seconds + 1))
+        [ $looks -ge 3 ]
+    }
+    said=$(wait_for never_given)
+    status=$?
+    check "a sign never given fails the wait at its limit" [ $status -eq 1 ]
+    check "saying what it waited for" \
+        [ "$said" = "gave up after $wait_seconds s waiting for: never_given" ]
 }
 
 # ---- two set-ups at once in one checkout

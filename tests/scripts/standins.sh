@@ -427,7 +427,9 @@ fake_checkout() {
 # QUENDREL_TEST_WAIT_SECONDS (120 unless set) by the clock, however slowly the machine runs;
 # past that it says what it waited for and fails, well inside the test's own time limit. (A
 # shorter wait shows soon a test that waits in vain.) Called through check, so that a wait
-# that gives up fails under its own name.
+# that gives up fails under its own name. The clock is read before the sign, so that the
+# wait gives up only on a sign read once the limit had passed: one given while the clock
+# was read is seen.
 case ${QUENDREL_TEST_WAIT_SECONDS:-120} in
 '' | *[!0-9]*)
     echo "QUENDREL_TEST_WAIT_SECONDS is not a number of seconds:" \
@@ -436,9 +438,12 @@ case ${QUENDREL_TEST_WAIT_SECONDS:-120} in
 esac
 wait_seconds=$((10#${QUENDREL_TEST_WAIT_SECONDS:-120}))
 wait_for() {
-    local until=$((SECONDS + wait_seconds))
-    until "$@"; do
-        if [ $SECONDS -ge $until ]; then
+    local until=$((SECONDS + wait_seconds)) late
+    for (( ; ; )); do
+        late=0
+        [ $SECONDS -lt $until ] || late=1
+        "$@" && return 0
+        if [ $late -eq 1 ]; then
             echo "gave up after $wait_seconds s waiting for: $*"
             return 1
         fi
@@ -525,7 +530,7 @@ tagged_ended() {
 # for.
 run_grace_seconds=5
 run_script() {
-    local group until
+    local group until late
     script_started_alone "$@"
     wait_ended "run $run of ${*:3} ends" "$started" has_ended "$run"
     [ "$ended" = none ] || return "$ended"
@@ -535,10 +540,16 @@ run_script() {
         group=$(cat "$work/run.$run/pid")
         kill -TERM -- "-$group" 2>/dev/null
         # Longer than tools/steps.sh gives a step, so that a script's own end of its steps,
-        # which are in sessions of their own, is through before its group is killed.
+        # which are in sessions of their own, is through before its group is killed. The
+        # clock is read before the group is looked at, the look right before the KILL: a
+        # group that goes while the clock is read is not signalled, its number free then
+        # for any new process.
         until=$((SECONDS + run_grace_seconds))
-        while kill -0 -- "-$group" 2>/dev/null; do
-            if [ $SECONDS -ge $until ]; then
+        for (( ; ; )); do
+            late=0
+            [ $SECONDS -lt $until ] || late=1
+            kill -0 -- "-$group" 2>/dev/null || break
+            if [ $late -eq 1 ]; then
                 kill -KILL -- "-$group" 2>/dev/null
                 break
             fi

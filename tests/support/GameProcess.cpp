@@ -113,21 +113,29 @@ bool GameProcess::ended()
     if (process <= 0 || reaped) {
         return true;
     }
-    pid_t done = -1;
-    while ((done = waitpid(process, &status, WNOHANG)) < 0 && errno == EINTR) {
+    siginfo_t info = {};
+    int looked = -1;
+    while ((looked = waitid(P_PID, process, &info, WEXITED | WNOHANG | WNOWAIT)) < 0
+           && errno == EINTR) {
     }
-    reaped = done == process || done < 0;
-    return reaped;
+    return looked < 0 || info.si_pid == process;
+}
+
+void GameProcess::reap()
+{
+    if (process > 0 && !reaped) {
+        while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
+        }
+        reaped = true;
+    }
 }
 
 void GameProcess::kill()
 {
     if (process > 0 && !reaped) {
         ::kill(process, SIGKILL);
-        while (waitpid(process, &status, 0) < 0 && errno == EINTR) {
-        }
-        reaped = true;
     }
+    reap();
 }
 
 // The wait status in words.
@@ -150,14 +158,20 @@ testing::AssertionResult GameProcess::waitFor(const std::string& what,
     }
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(LIMIT_SECONDS);
     for (;;) {
+        // The end and the clock are read before the sign, so that a failure always comes
+        // after a look at the sign taken once they were seen: a game that gives its sign and
+        // ends while the sign is read is seen to have given it at the next look.
+        const bool over = ended();
+        const bool late = std::chrono::steady_clock::now() >= limit;
         if (seen()) {
             return testing::AssertionSuccess();
         }
-        if (ended()) {
+        if (over) {
+            reap();
             return testing::AssertionFailure()
                    << "the game ended (" << endOf(status) << ") before " << what;
         }
-        if (std::chrono::steady_clock::now() >= limit) {
+        if (late) {
             kill();
             return testing::AssertionFailure() << "no sign of " << what << " within "
                                                << LIMIT_SECONDS << " s; the game was killed";
@@ -203,6 +217,7 @@ testing::AssertionResult GameProcess::endsWithStatus(const int expected)
     if (!end) {
         return end;
     }
+    reap();
     if (WIFEXITED(status) && WEXITSTATUS(status) == expected) {
         return testing::AssertionSuccess();
     }

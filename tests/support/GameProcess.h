@@ -33,7 +33,8 @@ public:
     // installed part-way through the media layer's start-up, where a request could still be
     // lost, and the sound's thread starts after that start-up.
     testing::AssertionResult takesQuitRequests();
-    // Until seen() holds, asked every few milliseconds; what names it in a failure.
+    // Until seen() holds, asked every few milliseconds; what names it in a failure. The game's
+    // end fails the wait only where seen() does not hold at the look after the end was seen.
     testing::AssertionResult waitFor(const std::string& what, const std::function<bool()>& seen);
     void send(int signal) const;
     // Until the game ends, which must be with that exit status.
@@ -42,8 +43,10 @@ public:
     std::chrono::steady_clock::duration running() const;
 
 private:
-    // Whether it has ended (and is reaped), its wait status in status.
+    // Whether it has ended. It is left unreaped, so that its number and its entry in /proc,
+    // which a sign may read, stay its own until reap(), which puts its wait status in status.
     bool ended();
+    void reap();
     void kill();
 
     pid_t process;
