@@ -10,11 +10,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fuzz/FuzzEntries.h"
@@ -78,9 +82,8 @@ TEST(ProcessFolderDeathTest, ADeathTestsChildWorksInItsParentsHeldFolder)
         testing::ExitedWithCode(0), "");
 }
 
-// The names of the folder's entries that start with prefix and are the file given.
-static std::vector<std::string> namesOfFile(const std::string& folder, const char* prefix,
-                                            const struct stat& file)
+// The names in the folder, but for "." and "..".
+static std::vector<std::string> entriesOf(const std::string& folder)
 {
     std::vector<std::string> names;
     DIR* const dir = opendir(folder.c_str());
@@ -89,18 +92,86 @@ static std::vector<std::string> namesOfFile(const std::string& folder, const cha
         if (!entry) {
             break;
         }
-        struct stat info;
-        const std::string path = folder + "/" + entry->d_name;
-        if (std::strncmp(entry->d_name, prefix, std::strlen(prefix)) == 0
-            && lstat(path.c_str(), &info) == 0 && info.st_dev == file.st_dev
-            && info.st_ino == file.st_ino) {
-            names.push_back(path);
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") {
+            names.push_back(name);
         }
     }
     if (dir) {
         closedir(dir);
     }
     return names;
+}
+
+// The paths of the folder's entries that start with prefix and are the file given.
+static std::vector<std::string> namesOfFile(const std::string& folder, const char* prefix,
+                                            const struct stat& file)
+{
+    std::vector<std::string> names;
+    for (const std::string& name : entriesOf(folder)) {
+        struct stat info;
+        const std::string path = folder + "/" + name;
+        if (name.compare(0, std::strlen(prefix), prefix) == 0 && lstat(path.c_str(), &info) == 0
+            && info.st_dev == file.st_dev && info.st_ino == file.st_ino) {
+            names.push_back(path);
+        }
+    }
+    return names;
+}
+
+// Whether a flock waits on the file, as the kernel lists the locks ("1: -> FLOCK ADVISORY READ
+// PID MAJOR:MINOR:INODE 0 EOF"). The inode alone is matched: the device a file system gives
+// stat and the one it gives its locks differ on some.
+static bool flockWaitsOn(const struct stat& file)
+{
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(file.st_ino) + " ";
+    std::string line;
+    while (std::getline(locks, line)) {
+        if (line.find("-> FLOCK") != std::string::npos && line.find(inode) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A folder at the top of a tmp/ is made while its maker holds tmp/ shared, so that the
+// emptier, which holds tmp/ exclusively as it looks at each folder, never sees one that is
+// made but not yet held; then it is held.
+TEST(HeldFolder, IsMadeOnlyWhileNoEmptierHoldsTheFolderAboveItAndIsThenHeld)
+{
+    const TempTree tree;
+    const std::string parent = tree.path("tmp");
+    ASSERT_EQ(mkdir(parent.c_str(), 0755), 0);
+    struct stat info;
+    ASSERT_EQ(stat(parent.c_str(), &info), 0);
+    // The emptier's lock: a description of its own, which flock treats as another holder's.
+    const int emptier = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(emptier, 0);
+    ASSERT_EQ(flock(emptier, LOCK_EX), 0);
+    std::atomic<bool> returned(false);
+    std::string folder;
+    std::string failure;
+    std::thread maker([&] {
+        folder = heldFolder(parent, "maker", &failure);
+        returned = true;
+    });
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (!returned && !flockWaitsOn(info) && std::chrono::steady_clock::now() < limit) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const bool waited = !returned && flockWaitsOn(info);
+    const std::vector<std::string> madeMeanwhile = entriesOf(parent);
+    flock(emptier, LOCK_UN);
+    close(emptier);
+    maker.join();
+    EXPECT_TRUE(waited) << "the maker did not wait for the emptier's lock on " << parent;
+    EXPECT_EQ(madeMeanwhile, std::vector<std::string>());
+    ASSERT_NE(folder, "") << failure;
+    const int other = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << folder << " is not held";
+    close(other);
 }
 
 // googletest 1.12 makes its capture file in /tmp whatever TEST_TMPDIR says; the link moves it

@@ -26,28 +26,12 @@ void endForLackOfFolder(const std::string& line)
     std::_Exit(1);
 }
 
-// The mode of a tmp/ made here: a class of users that may not write it may not open it either,
-// since flock needs only an open folder, and one held by a reader would hold the emptier off.
-static mode_t tmpFolderMode()
-{
-    const mode_t mask = umask(0);
-    umask(mask);
-    mode_t mode = 0777 & ~mask;
-    if (!(mode & S_IWGRP)) {
-        mode &= ~(S_IRGRP | S_IXGRP);
-    }
-    if (!(mode & S_IWOTH)) {
-        mode &= ~(S_IROTH | S_IXOTH);
-    }
-    return mode;
-}
-
 // "" once the folder is there, else the line that says why it is not.
 static std::string makeBuildTmpFolder()
 {
     const char* const folder = QUENDREL_TEST_TMPDIR;
     struct stat info;
-    if (mkdir(folder, tmpFolderMode()) != 0 && errno != EEXIST) {
+    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
         return cannotMake(folder, errno);
     }
     if (stat(folder, &info) != 0) {
@@ -153,8 +137,9 @@ std::string heldFolder(const std::string& parent, const std::string& what,
     if (parent.empty() || parent[0] != '/') {
         return scratchFolder(parent, what, failure);
     }
-    // The emptier looks at each folder while it holds parent, so a folder made then, not yet
-    // held by its maker, would be taken for one that no one holds.
+    // Held while the folder is made and locked: the emptier, which holds parent exclusively
+    // as it looks at each folder, would take one between its making and its lock for a folder
+    // that no one holds.
     const int tmp = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (tmp < 0 || lockFolder(tmp, LOCK_SH) != 0) {
         const int error = errno;
