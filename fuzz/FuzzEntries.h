@@ -27,8 +27,9 @@ const FuzzTarget* findFuzzTarget(const char* name);
 
 // Opens the media layer headless and makes the working tree (a default theme of tiny
 // made-up media beside it), once per process, in TMPDIR where it is set, else in the build
-// folder's tmp/; the tree goes when the process ends. Where it cannot be made, the process
-// ends with status 1 and the line that says where and why.
+// folder's tmp/, held for the life of the process (heldFolder, tests/support/ScratchFolder.h);
+// the tree goes when the process ends. Where it cannot be made, the process ends with status
+// 1 and the line that says where and why.
 void setUpFuzzing();
 // The root of the working tree ("" before the set-up).
 const char* fuzzTreeRoot();

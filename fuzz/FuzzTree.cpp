@@ -205,10 +205,11 @@ void setUpFuzzing()
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // In the folder of the build (or TMPDIR), which the next run that takes the build's turn
-    // empties: a target that crashed or was killed leaves its tree nowhere else. An abort
-    // here would only have libFuzzer write a crash of an input that was never read.
+    // empties of what no live process holds: a target that crashed or was killed leaves its
+    // tree nowhere else. An abort here would only have libFuzzer write a crash of an input
+    // that was never read.
     std::string failure;
-    const std::string root = scratchFolder(scratchParent(), "quendrel-fuzz", &failure);
+    const std::string root = heldFolder(scratchParent(), "quendrel-fuzz", &failure);
     if (root.empty()) {
         endForLackOfFolder(failure);
     }

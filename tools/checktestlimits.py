@@ -1,22 +1,30 @@
 #!/usr/bin/env python3
 """Fails, naming each one, on any test of a build that ctest would run without a time limit,
 without both of the media layer's dummy drivers (SDL_VIDEODRIVER=dummy and
-SDL_AUDIODRIVER=dummy), or without TMPDIR and TEST_TMPDIR (googletest's) at the build folder's
-tmp/, as ctest itself lists them (--show-only=json-v1). A test that hangs would hold the run
-for ever, one that opened a real window or sound device would not run headless, and one
-whose temporary files went to the machine's temporary folder would leave them there when
-killed. Run in a build folder, or as that build's ctest test "testlimits":
+SDL_AUDIODRIVER=dummy), or, unless it runs one of the test programs, without TMPDIR and
+TEST_TMPDIR (googletest's) at the build folder's tmp/, as ctest itself lists them
+(--show-only=json-v1). A test that hangs would hold the run for ever, one that opened a real
+window or sound device would not run headless, and one whose temporary files went to the
+machine's temporary folder would leave them there when killed. The test programs set both
+variables themselves, to a folder of their own in the build folder's tmp/, before their
+tests start (tests/support/ScratchFolder.h), and a test of theirs fails where they do not
+(ProcessFolder.*). Run in a build folder, or as that build's ctest test "testlimits":
 
     tools/checktestlimits.py [CTEST]
 """
+import contextlib
+import fcntl
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
 
 DRIVERS = {"SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"}
 TEMPORARY_FOLDERS = ["TMPDIR", "TEST_TMPDIR"]
+# The programs that set TEMPORARY_FOLDERS themselves, whatever ctest gives them.
+SETTLING_PROGRAMS = {"quendrel_tests", "quendrel_soak"}
 
 
 def environment_of(properties):
@@ -51,6 +59,8 @@ def faults_of(test, build):
         if variables.get(name) != value:
             faults.append(f"{name} is not {value}")
     folder = os.path.join(build, "tmp")
+    if any(os.path.basename(part) in SETTLING_PROGRAMS for part in test.get("command", [])):
+        return faults
     for name in TEMPORARY_FOLDERS:
         value = variables.get(name)
         if value is None or os.path.realpath(value) != os.path.realpath(folder):
@@ -58,11 +68,33 @@ def faults_of(test, build):
     return faults
 
 
+@contextlib.contextmanager
+def held_folder(prefix):
+    """A folder of this process's own in the temporary folder (TMPDIR, a build folder's tmp/
+    under ctest), removed at the end: made under a shared flock on the temporary folder and
+    held under one of its own while it is used, so that a run that empties the build folder's
+    tmp/ as it takes its turn (tools/lock.sh) leaves it."""
+    parent = tempfile.gettempdir()
+    above = os.open(parent, os.O_RDONLY | os.O_DIRECTORY)
+    try:
+        fcntl.flock(above, fcntl.LOCK_SH)
+        folder = tempfile.mkdtemp(prefix=prefix, dir=parent)
+        held = os.open(folder, os.O_RDONLY | os.O_DIRECTORY)
+        fcntl.flock(held, fcntl.LOCK_SH | fcntl.LOCK_NB)
+    finally:
+        os.close(above)
+    try:
+        yield folder
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+        os.close(held)
+
+
 def listed_tests(ctest, build):
     """The build's tests as ctest lists them. ctest is run in a folder of its own that
     includes the build's test file, since even a listing rewrites Testing/ in the folder it
     runs in, and this runs while the build's own ctest is writing its log there."""
-    with tempfile.TemporaryDirectory(prefix="checktestlimits-") as folder:
+    with held_folder("checktestlimits-") as folder:
         with open(os.path.join(folder, "CTestTestfile.cmake"), "w") as testfile:
             testfile.write(f'include("{os.path.join(build, "CTestTestfile.cmake")}")\n')
         listed = subprocess.run([ctest, "--show-only=json-v1"], cwd=folder, check=True,
@@ -86,7 +118,7 @@ def main():
         print(f"checktestlimits: {failed} of {len(tests)} tests lack them", file=sys.stderr)
         return 1
     print(f"checktestlimits: each of the {len(tests)} tests has a time limit, both drivers "
-          "and its temporary folders in the build's tmp/")
+          "and its temporary folders in the build's tmp/ (the test programs set theirs)")
     return 0
 
 

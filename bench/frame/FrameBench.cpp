@@ -11,6 +11,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -292,9 +293,10 @@ int main(int argc, char** argv)
     }
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (!settleInBuildTmpFolder()) {
+    if (!settleInFolderOfOwn(program_invocation_short_name)) {
         return 1;
     }
+    std::atexit([] { removeTree(testProcessFolder()); });
     ShippedTree tree(QUENDREL_DATA_DIR);
     if (!tree.ready()) {
         return 1;

@@ -36,14 +36,32 @@ accounts() {
 # The file systems searched for what the test makes: the root's, and that of each temporary
 # folder and of the checkout where it is one of its own (a tmpfs /tmp, a /home apart), each
 # once. Each search stays on its own (-xdev): the kernel's views of itself, /proc and /sys,
-# hold no file that anyone made.
-searched=()
-for root in / /tmp /var/tmp /dev/shm /run "$top"; do
-    device=$(stat -c %d -- "$root" 2>/dev/null) || continue
-    [[ " ${devices:-} " == *" $device "* ]] && continue
-    devices="${devices:-} $device"
-    searched+=("$root")
-done
+# hold no file that anyone made. The list into searched: search_roots CHECKOUT
+search_roots() {
+    local root device devices=" "
+    searched=()
+    for root in / /tmp /var/tmp /dev/shm /run "$1"; do
+        device=$(stat -c %d -- "$root" 2>/dev/null) || continue
+        [[ $devices == *" $device "* ]] && continue
+        devices+="$device "
+        searched+=("$root")
+    done
+}
+search_roots "$top"
+
+# What the search finds: each setuid file made or changed since MARKER was last modified,
+# as "setuid PATH", and each file that one of the ids owns or has as its group, as "player
+# PATH". found_since MARKER [ID...]
+found_since() {
+    local marker=$1 ids=() id
+    shift
+    for id in "$@"; do
+        ids+=(-o -uid "$id" -o -gid "$id")
+    done
+    find "${searched[@]}" -xdev \
+        \( -perm -4000 -cnewer "$marker" -printf 'setuid %p\n' \) \
+        -o \( -false "${ids[@]}" \) -printf 'player %p\n' 2>/dev/null
+}
 
 # Checks that nothing of the section's runs so far is to be seen there, at WHEN: no setuid
 # file made or changed since the section began (one older is none of its making), and no
@@ -54,13 +72,8 @@ touch "$work/began"
 player_ids=()
 looked_at=()
 nothing_seen() {
-    local ids=() id found
-    for id in "${player_ids[@]}"; do
-        ids+=(-o -uid "$id" -o -gid "$id")
-    done
-    found=$(find "${searched[@]}" -xdev \
-            \( -perm -4000 -cnewer "$work/began" -printf 'setuid %p\n' \) \
-            -o \( -false "${ids[@]}" \) -printf 'player %p\n' 2>/dev/null)
+    local found
+    found=$(found_since "$work/began" "${player_ids[@]}")
     check "$1: no setuid file of its making is to be seen" \
         nothing_in setuid "$(sed -n 's/^setuid //p' <<<"$found")"
     check "$1: no file of its players' is to be seen" \
@@ -263,6 +276,64 @@ section_not_root() {
     check "it says so: it runs as root" grep -qx 'skipped: .*runs as root.*' "$folder/said"
     check "it says nothing else" [ "$(wc -l < "$folder/said")" -eq 1 ]
     [ $failed -eq 0 ] || cat "$folder/said"
+}
+
+# ---- the search for what the test leaves looks on every file system it names: in a root
+# of its own, made in mount namespaces of this test's own, where /, /tmp, /var/tmp, /dev/shm,
+# /run and the checkout are each a tmpfs of its own, a setuid file and a player's file put on
+# each are each found, and nothing else
+section_every_file_system() {
+    local root=$work/root id planted=() fs found
+    if ! unshare --mount true 2>/dev/null; then
+        skip_section "no mount namespace can be made here"
+        return
+    fi
+    id=$(unlisted_id 47200)
+    mkdir "$root"
+    for fs in / /tmp /var/tmp /dev/shm /run "$top"; do
+        planted+=("setuid ${fs%/}/planted-setuid" "player ${fs%/}/planted-player")
+    done
+    # The tools the search runs are the machine's, bound read-only: on other file systems
+    # than the root's, and so not searched.
+    functions=$(declare -f search_roots found_since) checkout=$top \
+        unshare --mount --propagation private bash -c '
+        set -e
+        root=$1 id=$2
+        shift 2
+        mount -t tmpfs quendrel-root "$root"
+        for folder in bin sbin lib lib32 lib64 libx32 usr; do
+            if [ -L "/$folder" ]; then
+                ln -s "$(readlink "/$folder")" "$root/$folder"
+            elif [ -d "/$folder" ]; then
+                mkdir "$root/$folder"
+                mount --bind "/$folder" "$root/$folder"
+                mount -o remount,bind,ro "$root/$folder"
+            fi
+        done
+        mkdir "$root/dev"
+        touch "$root/dev/null"
+        mount --bind /dev/null "$root/dev/null"
+        for fs in "$@"; do
+            mkdir -p "$root$fs"
+            mount -t tmpfs quendrel-planted "$root$fs"
+        done
+        touch -d "1 hour ago" "$root/began"
+        for fs in / "$@"; do
+            install -m 4755 /dev/null "$root$fs/planted-setuid"
+            install -o "$id" -g "$id" /dev/null "$root$fs/planted-player"
+        done
+        exec chroot "$root" /bin/bash -c "$functions
+            search_roots \"\$1\"
+            found_since /began \"\$2\"" search "$checkout" "$id"' \
+        namespaces "$root" "$id" /tmp /var/tmp /dev/shm /run "$top" \
+        > "$work/found" 2> "$work/found.said" \
+        < /dev/null &
+    wait_ended "the search in a root of its own ends" $!
+    check "the search in a root of its own passes" [ "$ended" = 0 ]
+    found=$(sort "$work/found")
+    check "it finds each planted file on each file system, and nothing else" \
+        [ "$found" = "$(printf '%s\n' "${planted[@]}" | sort)" ]
+    [ $failed -eq 0 ] || cat "$work/found" "$work/found.said"
 }
 
 run_sections "$@"

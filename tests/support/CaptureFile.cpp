@@ -2,8 +2,25 @@
 // a file it makes in /tmp, whatever TEST_TMPDIR says; a test process killed meanwhile left it
 // there, named as nothing of this project's is. The link sends every call of these three
 // through here (-Wl,--wrap, CMakeLists.txt): the capture file is made, opened and removed in
-// TEST_TMPDIR, the build folder's tmp/, under the name googletest gave it, and every other
-// call goes on as it was. A googletest that makes the file in TEST_TMPDIR itself passes by.
+// TEST_TMPDIR, the process's own folder in the build folder's tmp/, under the name googletest
+// gave it, and every other call goes on as it was. A googletest that makes the file in
+// TEST_TMPDIR itself passes by.
+//
+// What the wrap relies on, none of which the build checks (CaptureFile.* in
+// tests/ProcessFolderTest.cpp fails where one stops holding, in every build, the ARM build's
+// too):
+// - googletest is linked in statically (libgtest.a, GTest::gtest): --wrap renames only the
+//   references that the objects of this link make, bound at link time. A shared libgtest
+//   binds its calls to the C library when it is loaded, past every wrap.
+// - It calls mkstemp, fopen and remove by those names. A googletest built for 64-bit file
+//   offsets on a 32-bit system (_FILE_OFFSET_BITS=64, as this project builds itself, and as
+//   a distribution's armhf packages may be built with 64-bit time) calls mkstemp64 and
+//   fopen64, which the C library's headers put in their place; one that made the file with
+//   mkostemp or open(O_TMPFILE) would call those. None of them is wrapped.
+// - The name is exactly "/tmp/gtest_captured_stream.XXXXXX" (CAPTURE and the six letters
+//   mkstemp fills in); any other is passed by as it is.
+// - TEST_TMPDIR is set, to a folder that is there (tests/support/TestMain.cpp sets it before
+//   the tests start); without it the file stays in /tmp.
 
 #include <cstdio>
 #include <cstdlib>

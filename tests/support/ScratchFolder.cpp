@@ -1,6 +1,8 @@
 #include "tests/support/ScratchFolder.h"
 
+#include <fcntl.h>
 #include <ftw.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,15 +40,66 @@ static std::string makeBuildTmpFolder()
     return S_ISDIR(info.st_mode) ? "" : cannotMake(folder, ENOTDIR);
 }
 
-bool settleInBuildTmpFolder()
+// The lock taken, however often a signal interrupts the wait for it.
+static int lockFolder(const int folder, const int operation)
 {
-    const std::string failure = makeBuildTmpFolder();
+    int result;
+    do {
+        result = flock(folder, operation);
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
+// Opens the folder and holds it under a shared lock until the process ends: the descriptor is
+// never closed, and not closed on exec, so that what the process starts holds it too. "" once
+// held, else the line that says why not.
+static std::string holdFolder(const std::string& folder)
+{
+    const int held = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    // Not waited for: no emptier holds the folder exclusively while its maker holds the folder
+    // above it, nor while the parent process that it belongs to holds it.
+    if (held < 0 || lockFolder(held, LOCK_SH | LOCK_NB) != 0) {
+        const int error = errno;
+        if (held >= 0) {
+            close(held);
+        }
+        return "cannot hold " + folder + ": " + std::strerror(error);
+    }
+    return "";
+}
+
+static void settleIn(const std::string& folder)
+{
+    setenv("TMPDIR", folder.c_str(), 1);
+    setenv("TEST_TMPDIR", folder.c_str(), 1);
+    setenv(PROCESS_FOLDER_VARIABLE, folder.c_str(), 1);
+}
+
+bool settleInFolderOfOwn(const std::string& program)
+{
+    std::string failure = makeBuildTmpFolder();
+    const std::string folder =
+        failure.empty() ? heldFolder(QUENDREL_TEST_TMPDIR, program, &failure) : "";
+    if (folder.empty()) {
+        std::fprintf(stderr, "%s\n", failure.c_str());
+        return false;
+    }
+    settleIn(folder);
+    return true;
+}
+
+bool settleInParentsFolder()
+{
+    const std::string folder = testProcessFolder();
+    const std::string failure =
+        folder.empty() ? std::string("a death test's child has no folder of its parent's: ")
+                             + PROCESS_FOLDER_VARIABLE + " is not set"
+                       : holdFolder(folder);
     if (!failure.empty()) {
         std::fprintf(stderr, "%s\n", failure.c_str());
         return false;
     }
-    setenv("TMPDIR", QUENDREL_TEST_TMPDIR, 1);
-    setenv("TEST_TMPDIR", QUENDREL_TEST_TMPDIR, 1);
+    settleIn(folder);
     return true;
 }
 
@@ -78,22 +131,41 @@ std::string scratchFolder(const std::string& parent, const std::string& what,
     return folder;
 }
 
+std::string heldFolder(const std::string& parent, const std::string& what,
+                       std::string* failure)
+{
+    if (parent.empty() || parent[0] != '/') {
+        return scratchFolder(parent, what, failure);
+    }
+    // Held while the folder is made and locked: the emptier, which holds parent exclusively
+    // as it looks at each folder, would take one between its making and its lock for a folder
+    // that no one holds.
+    const int tmp = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (tmp < 0 || lockFolder(tmp, LOCK_SH) != 0) {
+        const int error = errno;
+        if (tmp >= 0) {
+            close(tmp);
+        }
+        *failure = cannotMake(parent + "/" + what + "-XXXXXX", error);
+        return "";
+    }
+    std::string folder = scratchFolder(parent, what, failure);
+    if (!folder.empty()) {
+        *failure = holdFolder(folder);
+        if (!failure->empty()) {
+            rmdir(folder.c_str());
+            folder = "";
+        }
+    }
+    // Lets go of parent: the folder is held now.
+    close(tmp);
+    return folder;
+}
+
 std::string testProcessFolder()
 {
     const char* const folder = std::getenv(PROCESS_FOLDER_VARIABLE);
     return folder ? folder : "";
-}
-
-bool makeTestProcessFolder(const std::string& program)
-{
-    std::string failure;
-    const std::string folder = scratchFolder(QUENDREL_TEST_TMPDIR, program, &failure);
-    if (folder.empty()) {
-        std::fprintf(stderr, "%s\n", failure.c_str());
-        return false;
-    }
-    setenv(PROCESS_FOLDER_VARIABLE, folder.c_str(), 1);
-    return true;
 }
 
 static dev_t treeDevice = 0;

@@ -43,16 +43,14 @@ int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    // Before googletest starts, so that its own files and those of whatever a test runs go
-    // in the build folder too, started by hand as under ctest.
-    if (!settleInBuildTmpFolder()) {
-        return 1;
-    }
     handDownScreens();
     testing::InitGoogleTest(&argc, argv);
-    // The child of a death test works in its parent's folder, which its parent removes.
+    // Before the tests start, so that googletest's own files and those of whatever a test
+    // runs go in the process's folder too, started by hand as under ctest. The child of a
+    // death test works in its parent's folder, which its parent removes.
     const bool deathChild = !GTEST_FLAG_GET(internal_run_death_test).empty();
-    if (!deathChild && !makeTestProcessFolder(program_invocation_short_name)) {
+    if (!(deathChild ? settleInParentsFolder()
+                     : settleInFolderOfOwn(program_invocation_short_name))) {
         return 1;
     }
     testing::UnitTest::GetInstance()->listeners().Append(new StartEveryTestAfresh);
