@@ -6,10 +6,12 @@
 # take no notice of it: the run ends with status 130, nothing it started goes on holding a
 # lock of the checkout (what waits at the gate holds none), and the next run goes through.
 # The same for a hangup (SIGHUP to the group, as a terminal that closes sends it) while
-# tools/test.sh runs ctest, with status 129. Killed outright, by SIGKILL to the group or to
-# the script alone, tools/test.sh and tools/test-arm.sh leave nothing running. Ctrl-C after
-# a fuzz target has ended leaves alone the process that has its number now. And a whole test
-# run runs the tests of each ctest label in the builds they belong to, once each.
+# tools/test.sh runs ctest, with status 129, and for Ctrl-C while a test that ctest runs has
+# a run of its own going, in a session of its own, and is killed before it ends that run.
+# Killed outright, by SIGKILL to the group or to the script alone, tools/test.sh and
+# tools/test-arm.sh leave nothing running. Ctrl-C after a fuzz target has ended leaves alone
+# the process that has its number now. And a whole test run runs the tests of each ctest
+# label in the builds they belong to, once each.
 # One section a ctest test:
 #
 #   bash tests/scripts/InterruptTest.sh [SECTION...]
@@ -153,6 +155,58 @@ section_test_run() {
 section_test_run_fuzzing() {
     interrupt_checkout "$work/fuzzed-in-run"
     ctrl_c_at fuzz "$work/fuzzed-in-run" tools/test.sh
+}
+
+# ---- tools/test.sh, in the plain build's tests, while a test of its own, as
+# scripts.Interrupt.test_run does, has its own tools/test.sh (in a checkout of the test's, in
+# a session of its own) at its ctest: the test is killed before it has ended that run, as a
+# test run's end kills a test that has not ended within its grace (on a busy machine). Then
+# nothing runs in the checkout, and the next set-up takes its turns without waiting.
+section_test_run_in_a_run() {
+    local outer=$work/outer inner_tag
+    if [ -n "${QUENDREL_TEST_IN_A_RUN:-}" ]; then
+        # The test that the outer run's ctest runs. Its end comes too late: the step in hand,
+        # which says the run's tag once it has begun, takes no notice of TERM.
+        interrupt_checkout "$work/tested"
+        touch "$SCENE/gate-ctest"
+        script_started_alone "$work/said" "$work/tested" tools/test.sh
+        check "the test's own run gets to ctest" wait_for exists "$SCENE/at-ctest.*"
+        env --ignore-signal=TERM bash -c 'echo "$1" > "$2.new" && mv "$2.new" "$2" &&
+            exec sleep "$3"' "${0##*/}" "$tag" "$QUENDREL_TEST_IN_A_RUN/inner-tag" \
+            "$wait_seconds"
+        return
+    fi
+    interrupt_checkout "$outer"
+    rm -f "$SCENE/inner-tag"
+    printf '#!/usr/bin/env bash\nQUENDREL_TEST_IN_A_RUN=%q exec bash %q test_run_in_a_run\n' \
+        "$SCENE" "$top/tests/scripts/InterruptTest.sh" > "$SCENE/on-ctest"
+    chmod +x "$SCENE/on-ctest"
+    script_started_alone "$work/said" "$outer" tools/test.sh
+    check "tools/test.sh's test gets its own run to ctest" \
+        wait_for exists "$SCENE/inner-tag"
+    rm -f "$SCENE/on-ctest"
+    inner_tag=$(cat "$SCENE/inner-tag" 2>/dev/null)
+    kill -INT -- "-$group"
+    wait_ended "tools/test.sh given Ctrl-C ends" "$started" has_ended "$run"
+    check "tools/test.sh given Ctrl-C ends with status 130" [ "$ended" = 130 ]
+    run_script "$work/setup.said" "$outer" tools/setup.sh --sanitize
+    check "the next set-up passes" [ $? -eq 0 ]
+    check "the next set-up does not wait" took_turns_at_once "$work/setup.said" "$tag"
+    check "nothing of the test's own run goes on" wait_for tagged_ended "$inner_tag"
+    check "nothing runs in the checkout" wait_for nothing_runs_in "$outer"
+    [ $failed -eq 0 ] || cat "$work/said" "$work/setup.said"
+}
+
+# Whether the run (its output in FILE, its tag TAG) took its turns without waiting: it said
+# no other run held one, nor asked flock to wait. took_turns_at_once FILE TAG
+took_turns_at_once() {
+    ! grep -q 'another .* is running' "$1" && ! waits_in_flock "$2"
+}
+
+# Whether no process works in the folder (or in a folder within it).
+nothing_runs_in() {
+    [ -z "$(find /proc/[0-9]*/cwd -maxdepth 0 \( -lname "$1" -o -lname "$1/*" \) -print \
+            -quit 2>/dev/null)" ]
 }
 
 # ---- tools/test.sh, whole: the scripts' own tests run once a run, in the plain build, the
@@ -389,8 +443,8 @@ touch "\$SCENE/dpkg-locked"
  SUDO=""
  install_missing qemu-user) > "$said" 2>&1
 EOF
-    TMPDIR=$tmp setsid bash "$work/install-test.sh" &
-    test=$!
+    TMPDIR=$tmp session_started bash "$work/install-test.sh"
+    test=$session
     check "the install waits for another apt's lock" \
         wait_for grep -qs 'waiting for it to finish' "$said"
     check "the install's records are in the test's own folder" \

@@ -35,6 +35,9 @@
 #   tmpdirs            "build|DIR|TMPDIR" or "configure|DIR|TMPDIR" for each call of the
 #                      stand-in cmake, "ctest|DIR|TMPDIR" for each of the stand-in ctest,
 #                      TMPDIR as it was given to it ("unset" if not)
+#   on-ctest           a program that the stand-in ctest runs as its test, in its process
+#                      group as ctest runs a test (a scripts' test, say), before the test
+#                      that gate-ctest holds
 #
 # Every call is logged to $SCENE/calls, one line each, and each test that the stand-in ctest
 # runs (by its label: "ctest in FOLDER runs LABEL"). The stand-in cmake keeps a cache as
@@ -396,6 +399,10 @@ done
 # notice. Its tests are in its process group and have every file that it has open. The one
 # that gate-ctest holds, as the game's test binary does once the media layer is up, takes INT
 # and TERM for a quit request, which it never reads.
+if [ -x "$SCENE/on-ctest" ]; then
+    env --default-signal=INT "$SCENE/on-ctest" &
+    wait $!
+fi
 if [ -e "$SCENE/gate-ctest" ]; then
     env --default-signal=INT bash -c 'trap "" INT TERM
         touch "$SCENE/at-ctest.$$"
@@ -572,8 +579,10 @@ script_started() {
     tag=${work##*/}.$run
     mkdir "$work/run.$run"
     (cd "$checkout" || exit
+     session=()
+     [ -z "${in_session:-}" ] || session=("${guarded[@]}" "$BASHPID" "$run_grace_seconds")
      PATH="$STANDINS:$PATH" SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
-         env --default-signal=INT ${in_session:-} bash -c 'echo $$ $(ps -o pgid= -p $$) \
+         env --default-signal=INT "${session[@]}" bash -c 'echo $$ $(ps -o pgid= -p $$) \
              > "$0.new" && mv "$0.new" "$0" && exec bash "$@"' "$work/run.$run/pid" "$@" \
          > "$said" 2>&1
      status=$?
@@ -744,9 +753,25 @@ standins_on "$work/bin"
 
 # As script_started, but the script in a session, and so a process group, of its own, whose
 # id is $group: a signal sent to the group reaches what the script runs in the foreground
-# too, as Ctrl-C does from a terminal.
+# too, as Ctrl-C does from a terminal. The session is guarded as session_started guards it,
+# though for the run's own subshell: the guard ends it with the test's process group (which
+# a test run's end kills whole), not with the test's process alone.
 script_started_alone() {
-    in_session=setsid script_started "$@"
+    in_session=1 script_started "$@"
+}
+
+# Starts the command in the background, in a session and so a process group of its own,
+# under the guard that tools/steps.sh gives a step, its process id (the group's) in $session.
+# Should this shell end first, however (a test killed outright, by a test run's end or by
+# ctest's time limit, runs no end of its own), the guard ends the group whole: TERM, then
+# KILL after run_grace_seconds. session_started COMMAND...
+guarded=(setsid env --default-signal=TERM setpriv --pdeathsig TERM
+         bash "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/steps.sh" --guard)
+session_started() {
+    # The job's words are expanded in the job's own process.
+    local starter=$BASHPID
+    "${guarded[@]}" "$starter" "$run_grace_seconds" "$@" &
+    session=$!
 }
 
 # A -dev package's tree: a header, a pkg-config file as Debian gives it, and its link name
