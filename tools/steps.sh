@@ -36,7 +36,6 @@
 STEPS=()
 # How long what was told to end has to end of its own accord.
 STEP_GRACE_SECONDS=3
-STEP_GUARD=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/steps.sh
 
 step_started() {
     # The job's words are expanded in the job's own process.
@@ -108,16 +107,18 @@ end_steps() {
 
 # The guard of a step, run as `bash tools/steps.sh --guard STARTER SECONDS COMMAND...` in a
 # session of its own by the process STARTER, with that process's death to be told by TERM
-# (setpriv --pdeathsig). It runs the command, with INT at its default, without the
+# (setpriv --pdeathsig). It runs the command, with INT and HUP at their default, without the
 # checkout's locks or turns, waits for it and ends with its status; told to end by TERM, it
 # ends its group, giving it SECONDS to end of its own accord. Its number is the group's, so it
 # signals no number that another may have.
 step_guard() {
-    local starter=$1 grace=$2 command status fd lock
+    local starter=$1 grace=$2 fd lock
     shift 2
     trap 'end_group "$grace"' TERM
-    # INT and HUP sent to the group (a test's Ctrl-C) are for the command alone.
-    trap : INT HUP
+    # INT and HUP sent to the group (a test's Ctrl-C) are for the command alone, which has
+    # them at their default. Nothing but TERM, then, ends the wait below before the command
+    # has ended, and TERM's end never returns to it.
+    trap '' INT HUP
     # The starter died before the kernel was asked to tell of it: the run is over.
     [ "$PPID" = "$starter" ] || exit 143
     (for fd in /proc/$BASHPID/fd/*; do
@@ -130,13 +131,8 @@ step_guard() {
          done
      done
      unset QUENDREL_TURNS
-     exec env --default-signal=INT "$@") &
-    command=$!
-    while :; do
-        wait "$command"
-        status=$?
-        step_running "$command" || exit "$status"
-    done
+     exec env --default-signal=INT,HUP "$@") &
+    wait $!
 }
 
 # Ends the guard's group, itself last: TERM to each process of it, then KILL to the group
@@ -175,7 +171,10 @@ others_in_group() {
 if [ "${BASH_SOURCE[0]}" = "$0" ] && [ "${1:-}" = --guard ]; then
     shift
     step_guard "$@"
+    exit
 fi
+
+STEP_GUARD=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/steps.sh
 
 trap 'end_steps 130' INT
 trap 'end_steps 143' TERM
