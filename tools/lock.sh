@@ -4,8 +4,9 @@
 # take_turn NAME WHAT takes the checkout's lock NAME, a file under build-locks/ locked with
 # flock; while another run holds it, it says so, with what that run is (WHAT names the
 # work, for the line), and waits. The lock belongs to the open file, so it lasts as long
-# as the script and every process it starts (its builds and tests), and goes with them
-# when they end in any way, killed too. A script started by one that holds the lock
+# as the script and every process it starts that has the file open (its builds, and the
+# guards of its steps, which keep it from what a step runs: tools/steps.sh), and goes with
+# them when they end in any way, killed too. A script started by one that holds the lock
 # (QUENDREL_TURNS names the locks held, each with its checkout) shares it and goes on.
 # end_turn NAME lets it go. The scripts run from the checkout's top folder.
 #

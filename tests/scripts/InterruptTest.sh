@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
 # Ctrl-C (SIGINT to the run's whole process group, as a terminal sends it) while
-# tools/test.sh runs ctest, while fuzz/run.sh fuzzes and while tools/test-arm.sh runs ctest,
-# in checkouts of their own against the stand-ins (tests/scripts/standins.sh), whose ctest
-# dies of the signal without ending its test, and whose test and fuzz targets take no notice
-# of it: the run ends with status 130, nothing it started goes on holding a lock of the
-# checkout, and the next run goes through. The same for a hangup (SIGHUP to the group, as a
-# terminal that closes sends it) while tools/test.sh runs ctest, with status 129. Ctrl-C
-# after a fuzz target has ended leaves alone the process that has its number now. And a
-# whole test run runs the tests of each ctest label in the builds they belong to, once each.
+# tools/test.sh runs ctest or fuzzes, while fuzz/run.sh fuzzes and while tools/test-arm.sh
+# runs ctest, in checkouts of their own against the stand-ins (tests/scripts/standins.sh),
+# whose ctest dies of the signal without ending its test, and whose test and fuzz targets
+# take no notice of it: the run ends with status 130, nothing it started goes on holding a
+# lock of the checkout (what waits at the gate holds none), and the next run goes through.
+# The same for a hangup (SIGHUP to the group, as a terminal that closes sends it) while
+# tools/test.sh runs ctest, with status 129, and for Ctrl-C while a test that ctest runs has
+# a run of its own going, in a session of its own, and is killed before it ends that run.
+# Killed outright, by SIGKILL to the group or to the script alone, tools/test.sh and
+# tools/test-arm.sh leave nothing running. Ctrl-C after a fuzz target has ended leaves alone
+# the process that has its number now. And a whole test run runs the tests of each ctest
+# label in the builds they belong to, once each.
 # One section a ctest test:
 #
 #   bash tests/scripts/InterruptTest.sh [SECTION...]
@@ -22,7 +26,8 @@ fuzz_targets=(options theme font fastesttime editorlevel level game)
 # and fuzz targets that pass; a fuzz target, when it fuzzes rather than replays, waits first
 # while $SCENE/gate-fuzz exists, having made at-fuzz.PID. As the fuzzers that a shell starts
 # in the background, it takes no notice of INT. The target named in $SCENE/fuzz-ends-at-once
-# does not wait: it writes its process id to $SCENE/fuzz-ended.TARGET and ends.
+# does not wait: it writes its step's number (its process group's, which the run signals
+# while the step runs) to $SCENE/fuzz-ended.TARGET and ends.
 SCENE=$work/scene
 mkdir -p "$SCENE/armdebs/libc6/usr/lib/$m"
 printf '%s 1\n' build-essential cmake pkg-config libsdl1.2debian libsdl-image1.2 \
@@ -49,7 +54,7 @@ case " \$* " in
     echo "\$TMPDIR" >> "\$SCENE/fuzz-tmpdirs"
     me=\${0##*/}
     if [ "\$(cat "\$SCENE/fuzz-ends-at-once" 2>/dev/null)" = "\$me" ]; then
-        echo \$\$ > "\$SCENE/fuzz-ended.\$me.new"
+        echo \$(ps -o pgid= -p \$\$) > "\$SCENE/fuzz-ended.\$me.new"
         mv "\$SCENE/fuzz-ended.\$me.new" "\$SCENE/fuzz-ended.\$me"
     else
         touch "\$SCENE/at-fuzz.\$\$"
@@ -92,20 +97,37 @@ locks_free() {
     done
 }
 
+# Whether the process holds none of the checkout's locks open, nor has in its environment the
+# turns to share (QUENDREL_TURNS): what a run starts as a step (ctest and its tests, a fuzz
+# target) never holds the run's turn, nor shares it. holds_no_turn PID CHECKOUT
+holds_no_turn() {
+    local fd lock
+    [ -r "/proc/$1/environ" ] && ! grep -qz '^QUENDREL_TURNS=' "/proc/$1/environ" || return 1
+    for fd in "/proc/$1/fd"/*; do
+        for lock in "$2"/build-locks/*; do
+            [ ! "$fd" -ef "$lock" ] || return 1
+        done
+    done
+}
+
 # Starts the script in a process group of its own, and once it waits at the gate (a test
 # that ctest runs, say) sends the signal to the group, as a terminal sends INT on Ctrl-C and
 # HUP as it closes: the script ends with STATUS, nothing it started goes on (holding a lock
-# of the checkout or not), and with the gate open the next run passes. WHAT names the signal
-# in the checks. signalled_at WHAT SIGNAL STATUS GATE CHECKOUT SCRIPT [ARGUMENT...]
+# of the checkout or not), and with the gate open the next run passes. What waits at the gate
+# holds none of the checkout's turns. WHAT names the signal in the checks.
+# signalled_at WHAT SIGNAL STATUS GATE CHECKOUT SCRIPT [ARGUMENT...]
 signalled_at() {
-    local what=$1 signal=$2 status=$3 gate=$4 checkout=$5 given
+    local what=$1 signal=$2 status=$3 gate=$4 checkout=$5 given at
     shift 5
     given="$1 given $what at $gate"
     rm -f "$SCENE"/at-"$gate".*
     touch "$SCENE/gate-$gate"
     script_started_alone "$work/said" "$checkout" "$@"
     check "$1 gets to $gate" wait_for exists "$SCENE/at-$gate.*"
-    kill -"$signal" -- "-$script"
+    at=$(compgen -G "$SCENE/at-$gate.*" | head -n 1)
+    check "$1 at $gate: what waits there holds none of the checkout's turns" \
+        holds_no_turn "${at##*.}" "$checkout"
+    kill -"$signal" -- "-$group"
     wait_ended "$given ends" "$started" has_ended "$run"
     check "$given ends with status $status" [ "$ended" = "$status" ]
     check "$given: nothing it started goes on, holding a lock" \
@@ -126,6 +148,65 @@ section_test_run() {
     ctrl_c_at ctest "$work/tested" tools/test.sh
     check "the run after went through to the ARM step's tests" \
         grep -q '^ctest in build-arm' "$SCENE/calls"
+}
+
+# ---- tools/test.sh, while the fuzz/run.sh that it runs fuzzes: a script that shares the
+# run's turns, whose steps hold none of them
+section_test_run_fuzzing() {
+    interrupt_checkout "$work/fuzzed-in-run"
+    ctrl_c_at fuzz "$work/fuzzed-in-run" tools/test.sh
+}
+
+# ---- tools/test.sh, in the plain build's tests, while a test of its own, as
+# scripts.Interrupt.test_run does, has its own tools/test.sh (in a checkout of the test's, in
+# a session of its own) at its ctest: the test is killed before it has ended that run, as a
+# test run's end kills a test that has not ended within its grace (on a busy machine). Then
+# nothing runs in the checkout, and the next set-up takes its turns without waiting.
+section_test_run_in_a_run() {
+    local outer=$work/outer inner_tag
+    if [ -n "${QUENDREL_TEST_IN_A_RUN:-}" ]; then
+        # The test that the outer run's ctest runs. Its end comes too late: the step in hand,
+        # which says the run's tag once it has begun, takes no notice of TERM.
+        interrupt_checkout "$work/tested"
+        touch "$SCENE/gate-ctest"
+        script_started_alone "$work/said" "$work/tested" tools/test.sh
+        check "the test's own run gets to ctest" wait_for exists "$SCENE/at-ctest.*"
+        env --ignore-signal=TERM bash -c 'echo "$1" > "$2.new" && mv "$2.new" "$2" &&
+            exec sleep "$3"' "${0##*/}" "$tag" "$QUENDREL_TEST_IN_A_RUN/inner-tag" \
+            "$wait_seconds"
+        return
+    fi
+    interrupt_checkout "$outer"
+    rm -f "$SCENE/inner-tag"
+    printf '#!/usr/bin/env bash\nQUENDREL_TEST_IN_A_RUN=%q exec bash %q test_run_in_a_run\n' \
+        "$SCENE" "$top/tests/scripts/InterruptTest.sh" > "$SCENE/on-ctest"
+    chmod +x "$SCENE/on-ctest"
+    script_started_alone "$work/said" "$outer" tools/test.sh
+    check "tools/test.sh's test gets its own run to ctest" \
+        wait_for exists "$SCENE/inner-tag"
+    rm -f "$SCENE/on-ctest"
+    inner_tag=$(cat "$SCENE/inner-tag" 2>/dev/null)
+    kill -INT -- "-$group"
+    wait_ended "tools/test.sh given Ctrl-C ends" "$started" has_ended "$run"
+    check "tools/test.sh given Ctrl-C ends with status 130" [ "$ended" = 130 ]
+    run_script "$work/setup.said" "$outer" tools/setup.sh --sanitize
+    check "the next set-up passes" [ $? -eq 0 ]
+    check "the next set-up does not wait" took_turns_at_once "$work/setup.said" "$tag"
+    check "nothing of the test's own run goes on" wait_for tagged_ended "$inner_tag"
+    check "nothing runs in the checkout" wait_for nothing_runs_in "$outer"
+    [ $failed -eq 0 ] || cat "$work/said" "$work/setup.said"
+}
+
+# Whether the run (its output in FILE, its tag TAG) took its turns without waiting: it said
+# no other run held one, nor asked flock to wait. took_turns_at_once FILE TAG
+took_turns_at_once() {
+    ! grep -q 'another .* is running' "$1" && ! waits_in_flock "$2"
+}
+
+# Whether no process works in the folder (or in a folder within it).
+nothing_runs_in() {
+    [ -z "$(find /proc/[0-9]*/cwd -maxdepth 0 \( -lname "$1" -o -lname "$1/*" \) -print \
+            -quit 2>/dev/null)" ]
 }
 
 # ---- tools/test.sh, whole: the scripts' own tests run once a run, in the plain build, the
@@ -277,16 +358,16 @@ section_number_reused() {
     check "the first target gets to its gate" wait_for exists "$SCENE/at-fuzz.*"
     check "the second target ends at once" wait_for exists "$SCENE/fuzz-ended.theme"
     stranger=""
-    check "the ended target's process id goes to a process of another session" \
+    check "the ended target's step's number goes to a process of another session" \
         wait_for started_as "$(cat "$SCENE/fuzz-ended.theme")"
     check "that process runs a program of its own" wait_for exists "$work/stranger-runs"
-    kill -INT -- "-$script"
+    kill -INT -- "-$group"
     wait_ended "fuzz/run.sh given Ctrl-C ends" "$started" has_ended "$run"
     check "fuzz/run.sh given Ctrl-C ends with status 130" [ "$ended" = 130 ]
     [ -n "$stranger" ] || return
-    check "the process that has an ended target's id still runs" kill -0 "$stranger"
+    check "the process that has an ended target's step's number still runs" kill -0 "$stranger"
     kill "$stranger"
-    wait_ended "the process that has an ended target's id ends" "$stranger"
+    wait_ended "the process that has an ended target's step's number ends" "$stranger"
 }
 
 # Starts a process of its own session, as process NUMBER, in $stranger: the kernel gives a new
@@ -362,8 +443,8 @@ touch "\$SCENE/dpkg-locked"
  SUDO=""
  install_missing qemu-user) > "$said" 2>&1
 EOF
-    TMPDIR=$tmp setsid bash "$work/install-test.sh" &
-    test=$!
+    TMPDIR=$tmp session_started bash "$work/install-test.sh"
+    test=$session
     check "the install waits for another apt's lock" \
         wait_for grep -qs 'waiting for it to finish' "$said"
     check "the install's records are in the test's own folder" \
@@ -375,28 +456,35 @@ EOF
     [ $failed -eq 0 ] || ls -AR "$tmp"
 }
 
-# ---- tools/test.sh and tools/test-arm.sh killed outright (SIGKILL to the script's group)
-# while they run ctest: nothing of theirs is left in the temporary folder, where no clean-up
-# of theirs could remove it
+# ---- tools/test.sh and tools/test-arm.sh killed outright while they run ctest, by SIGKILL
+# to the script's group, or to the script alone: nothing they started goes on, though the
+# test that ctest runs would wait at its gate for ever, and nothing of theirs is left in the
+# temporary folder, where no clean-up of theirs could remove it
 section_killed_outright() {
     local -x TMPDIR=$work/tmp-killed-outright
-    local program checkout
+    local program checkout how killed
     mkdir "$TMPDIR"
     for program in tools/test.sh tools/test-arm.sh; do
-        checkout=$work/killed-${program##*/}
-        interrupt_checkout "$checkout"
-        rm -f "$SCENE"/at-ctest.*
-        touch "$SCENE/gate-ctest"
-        script_started_alone "$work/said" "$checkout" "$program"
-        check "$program gets to ctest" wait_for exists "$SCENE/at-ctest.*"
-        kill -KILL -- "-$script"
-        rm -f "$SCENE/gate-ctest"
-        wait_ended "$program killed outright ends" "$started" has_ended "$run"
-        check "$program killed outright: nothing it started goes on" \
-            wait_for tagged_ended "$tag"
-        check "$program killed outright leaves nothing in the temporary folder" \
-            [ -z "$(ls -A "$TMPDIR")" ]
-        [ $failed -eq 0 ] || ls -A "$TMPDIR"
+        for how in group alone; do
+            checkout=$work/killed-${program##*/}-$how
+            interrupt_checkout "$checkout"
+            rm -f "$SCENE"/at-ctest.*
+            touch "$SCENE/gate-ctest"
+            script_started_alone "$work/said" "$checkout" "$program"
+            check "$program gets to ctest" wait_for exists "$SCENE/at-ctest.*"
+            if [ $how = group ]; then
+                killed="$program killed outright"
+                kill -KILL -- "-$group"
+            else
+                killed="$program killed outright alone"
+                kill -KILL "$script"
+            fi
+            wait_ended "$killed ends" "$started" has_ended "$run"
+            check "$killed: nothing it started goes on" wait_for tagged_ended "$tag"
+            rm -f "$SCENE/gate-ctest"
+            check "$killed leaves nothing in the temporary folder" [ -z "$(ls -A "$TMPDIR")" ]
+            [ $failed -eq 0 ] || ls -A "$TMPDIR"
+        done
     done
 }
 

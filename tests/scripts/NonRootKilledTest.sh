@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The non-root test (tests/scripts/NonRootTest.sh) ended as a test run ends it: a section run
 # under ctest as tools/test.sh runs it, in a step of tools/steps.sh, and there ended as that
-# script ends it on Ctrl-C (end_steps: TERM to the step's process group, of which ctest dies
+# script ends it on Ctrl-C (end_steps: the step's guard's TERM to its group, of which ctest dies
 # at once, leaving its test's output a pipe that no one reads, then KILL for whatever takes
 # no notice) or killed with everything (SIGKILL to the script and the step's group), at the
 # moments that the non-root test names as it gets there and waits at: right after it has
@@ -123,8 +123,8 @@ reached_or_ended() {
 # test waits at the moment ends it there as HOW says: ctrl-c, as tools/test.sh's Ctrl-C does
 # (the step's driver, a script that sources tools/steps.sh with INT at its default as from a
 # terminal, given INT), kill (SIGKILL to the driver and the step's group), or unshare (the
-# section run as the step itself, not under ctest, and SIGKILL to the step's own process, the
-# test's unshare, alone); then checks that nothing of the test is left.
+# section run as the step's command itself, not under ctest, and SIGKILL to that command's
+# process, the test's unshare, alone); then checks that nothing of the test is left.
 # killed_at SECTION MOMENT HOW
 killed_at() {
     local section=$1 moment=$2 how=$3 dir=$work/$1-$2-$3 before id step driver after gone
@@ -193,7 +193,8 @@ killed_at() {
         fi ;;
     unshare)
         after="$section, its unshare killed alone at $moment"
-        kill -KILL "$step" ;;
+        # The step's command is its guard's one child.
+        kill -KILL "$(pgrep -P "$step")" ;;
     esac
     wait_ended "$after: the run ends" "$driver"
     [ "$how" != ctrl-c ] || check "$after ends with Ctrl-C's status" [ "$ended" = 130 ]

@@ -35,6 +35,9 @@
 #   tmpdirs            "build|DIR|TMPDIR" or "configure|DIR|TMPDIR" for each call of the
 #                      stand-in cmake, "ctest|DIR|TMPDIR" for each of the stand-in ctest,
 #                      TMPDIR as it was given to it ("unset" if not)
+#   on-ctest           a program that the stand-in ctest runs as its test, in its process
+#                      group as ctest runs a test (a scripts' test, say), before the test
+#                      that gate-ctest holds
 #
 # Every call is logged to $SCENE/calls, one line each, and each test that the stand-in ctest
 # runs (by its label: "ctest in FOLDER runs LABEL"). The stand-in cmake keeps a cache as
@@ -393,9 +396,13 @@ for label in "${labels[@]}"; do
 done
 # As ctest 3.25 does, this has no handler for INT or TERM: at their default it dies of
 # either at once, neither ending its test nor waiting for it; with INT ignored it takes no
-# notice. Its test, as the game's test binary does once the media layer is up, takes INT and
-# TERM for a quit request, which it never reads; the test is in ctest's process group and
-# has every file it has open, the checkout's locks among them.
+# notice. Its tests are in its process group and have every file that it has open. The one
+# that gate-ctest holds, as the game's test binary does once the media layer is up, takes INT
+# and TERM for a quit request, which it never reads.
+if [ -x "$SCENE/on-ctest" ]; then
+    env --default-signal=INT "$SCENE/on-ctest" &
+    wait $!
+fi
 if [ -e "$SCENE/gate-ctest" ]; then
     env --default-signal=INT bash -c 'trap "" INT TERM
         touch "$SCENE/at-ctest.$$"
@@ -537,7 +544,7 @@ run_script() {
     # A run that had not even started by then, on a machine as busy as that, says its number
     # once it has; until then nothing of it is in its session.
     if wait_for test -s "$work/run.$run/pid"; then
-        group=$(cat "$work/run.$run/pid")
+        read -r _ group < "$work/run.$run/pid"
         kill -TERM -- "-$group" 2>/dev/null
         # Longer than tools/steps.sh gives a step, so that a script's own end of its steps,
         # which are in sessions of their own, is through before its group is killed. The
@@ -566,6 +573,8 @@ run_script() {
 #            `wait $started` gives the script's status (wait_ended NAME $started has_ended
 #            $run)
 #   script   the script's own process id, to signal it while it runs
+#   group    its process group's id, to signal the group as a terminal does (the script's
+#            own session's, where script_started_alone starts it)
 #   run      the run's number: has_ended RUN tells whether the script has ended, by a marker
 #            written once its status is in
 #   tag      what every process of the run has in its environment, as QUENDREL_RUN_TAG
@@ -581,9 +590,11 @@ script_started() {
     tag=${work##*/}.$run
     mkdir "$work/run.$run"
     (cd "$checkout" || exit
+     session=()
+     [ -z "${in_session:-}" ] || session=("${guarded[@]}" "$BASHPID" "$run_grace_seconds")
      PATH="$STANDINS:$PATH" SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
-         env --default-signal=INT ${in_session:-} bash -c 'echo $$ > "$0.new" && mv "$0.new" "$0" &&
-                                           exec bash "$@"' "$work/run.$run/pid" "$@" \
+         env --default-signal=INT "${session[@]}" bash -c 'echo $$ $(ps -o pgid= -p $$) \
+             > "$0.new" && mv "$0.new" "$0" && exec bash "$@"' "$work/run.$run/pid" "$@" \
          > "$said" 2>&1
      status=$?
      echo $status > "$work/run.$run/ended"
@@ -591,7 +602,7 @@ script_started() {
     started=$!
     run_jobs+=("$started")
     check "run $run of $1 starts" wait_for test -s "$work/run.$run/pid"
-    script=$(cat "$work/run.$run/pid")
+    read -r script group < "$work/run.$run/pid"
 }
 has_ended() {
     [ -e "$work/run.$1/ended" ]
@@ -752,10 +763,26 @@ export TMPDIR=$work/tmp
 standins_on "$work/bin"
 
 # As script_started, but the script in a session, and so a process group, of its own, whose
-# id is $script: a signal sent to the group reaches what the script runs in the foreground
-# too, as Ctrl-C does from a terminal.
+# id is $group: a signal sent to the group reaches what the script runs in the foreground
+# too, as Ctrl-C does from a terminal. The session is guarded as session_started guards it,
+# though for the run's own subshell: the guard ends it with the test's process group (which
+# a test run's end kills whole), not with the test's process alone.
 script_started_alone() {
-    in_session=setsid script_started "$@"
+    in_session=1 script_started "$@"
+}
+
+# Starts the command in the background, in a session and so a process group of its own,
+# under the guard that tools/steps.sh gives a step, its process id (the group's) in $session.
+# Should this shell end first, however (a test killed outright, by a test run's end or by
+# ctest's time limit, runs no end of its own), the guard ends the group whole: TERM, then
+# KILL after run_grace_seconds. session_started COMMAND...
+guarded=(setsid env --default-signal=TERM setpriv --pdeathsig TERM
+         bash "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/steps.sh" --guard)
+session_started() {
+    # The job's words are expanded in the job's own process.
+    local starter=$BASHPID
+    "${guarded[@]}" "$starter" "$run_grace_seconds" "$@" &
+    session=$!
 }
 
 # A -dev package's tree: a header, a pkg-config file as Debian gives it, and its link name
