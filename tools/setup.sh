@@ -181,12 +181,14 @@ build_game() {
 if [ "$mode" = "--game" ]; then
     # A build/ already set up keeps its options: the test builds' (the tests, warnings as
     # errors) too, so that a set-up for play after a test run, and a test run after one,
-    # compile nothing again. A fresh one leaves the tests out, since their packages may not
-    # be installed, and takes the test builds' warnings as errors.
+    # compile nothing again. It is not configured again either: what it was configured
+    # against is the same (forget_if_stale empties it otherwise), its build configures it
+    # again by itself once a CMakeLists.txt or the cache has changed, and on a busy machine a
+    # configure that changes nothing costs the start seconds. A fresh one leaves the tests
+    # out, since their packages may not be installed, and takes the test builds' warnings as
+    # errors.
     forget_if_stale build
-    if [ -e build/CMakeCache.txt ]; then
-        configure build
-    else
+    if [ ! -e build/CMakeCache.txt ]; then
         configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=OFF \
                   -DQUENDREL_WERROR=ON
     fi
