@@ -87,7 +87,16 @@ refresh_lists() {
 quoted() {
     printf "'%s'" "${1//\'/\'\\\'\'}"
 }
-installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "ok installed"; }
+# Those of the named packages that are not installed, one a line. One dpkg-query for them
+# all: each reads dpkg's whole database, a tenth of a second of a busy machine's processor.
+missing_packages() {
+    local have p
+    have=$'\n'$(dpkg-query -W -f='${Package} ${Status}\n' "$@" 2>/dev/null |
+                sed -n 's/ [a-z]* ok installed$//p')$'\n' || true
+    for p in "$@"; do
+        [[ $have == *$'\n'"$p"$'\n'* ]] || echo "$p"
+    done
+}
 
 # Whether the package lists offer the package at that version.
 offered() {
@@ -106,10 +115,8 @@ changes_of() { grep -E '^(Inst [^ ]+ \[|Remv )' <<<"$1" || true; }
 # The install fails, naming each, should it change an installed package or leave one not
 # fully installed after all (tools/samepackages.sh).
 install_missing() {
-    local missing=() p
-    for p in "$@"; do
-        installed "$p" || missing+=("$p")
-    done
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -gt 0 ] || return 0
     refresh_lists || return 1
     local requests=("${missing[@]}") pinned=() plan changes round again name old new pkg ver i
@@ -187,10 +194,8 @@ install_missing() {
 # goes on without sudo. Each script calls this first, with every package it would install.
 can_install() {
     [ -n "$SUDO" ] && ! command -v sudo >/dev/null || return 0
-    local missing=() p
-    for p in "$@"; do
-        installed "$p" || missing+=("$p")
-    done
+    local missing
+    mapfile -t missing < <(missing_packages "$@")
     [ ${#missing[@]} -gt 0 ] || return 0
     say "${missing[*]} must be installed first, which takes root, and sudo is not" \
         "installed: run \"apt-get update && apt-get install ${missing[*]}\" as root (or" \

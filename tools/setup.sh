@@ -38,7 +38,9 @@ trap 'exit 143' TERM
 
 install_missing "${PACKAGES[@]}"
 
-multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+# Asked only where the headers are unpacked: dpkg-architecture is a Perl program, slow to
+# start on a busy machine.
+multiarch=""
 lists_fetched=0
 
 # The versions of DEV the lists offer for the installed library at VERSION, best first:
@@ -98,30 +100,33 @@ unpack_one() {
 # installed libraries' versions change. Its pkg-config files name it by their own place
 # (${pcfiledir}), so it serves wherever the checkout is moved or copied.
 unpack_sdl_dev() {
-    local dev=build-sdl all=1 pair
-    for pair in "${SDL_DEV[@]}"; do
-        installed "${pair%%:*}" || all=0
-    done
-    if [ $all -eq 1 ]; then
+    local dev=build-sdl pair name version
+    if [ -z "$(missing_packages "${SDL_DEV[@]%%:*}")" ]; then
         rm -rf "$dev"
         return 0
     fi
+    # The libraries' versions, in one query for the three (see missing_packages).
+    local -A version_of=()
+    while read -r name version; do
+        version_of[$name]=$version
+    done < <(dpkg-query -W -f='${Package} ${Version}\n' "${SDL_DEV[@]#*:}")
     local versions=""
     for pair in "${SDL_DEV[@]}"; do
-        versions+="${pair%%:*}=$(dpkg-query -W -f='${Version}' "${pair#*:}")"$'\n'
+        versions+="${pair%%:*}=${version_of[${pair#*:}]}"$'\n'
     done
     # One made by an earlier version of this script (it has no list of what was unpacked)
     # named its own absolute path in its pkg-config files: it is made anew.
     [ "$(cat "$dev/versions" 2>/dev/null)"$'\n' = "$versions" ] && [ -f "$dev/unpacked" ] &&
         return 0
-    local package lib version took unpacked="" status pc link
+    local package lib took unpacked="" status pc link
+    multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
     made=$(mktemp -d "$PWD/build-sdl.XXXXXX") && [ -d "$made" ] ||
         { say "no folder could be made in the checkout for SDL's headers"; return 1; }
     mkdir -p "$made/root" "$made/include" "$made/lib/pkgconfig"
     for pair in "${SDL_DEV[@]}"; do
         package=${pair%%:*}
         lib=${pair#*:}
-        version=$(dpkg-query -W -f='${Version}' "$lib")
+        version=${version_of[$lib]}
         status=0
         took=$(unpack_one "$package" "$lib" "$version" "$made/root") || status=$?
         if [ $status -eq 2 ] && [ $lists_fetched -eq 0 ]; then
@@ -181,12 +186,14 @@ build_game() {
 if [ "$mode" = "--game" ]; then
     # A build/ already set up keeps its options: the test builds' (the tests, warnings as
     # errors) too, so that a set-up for play after a test run, and a test run after one,
-    # compile nothing again. A fresh one leaves the tests out, since their packages may not
-    # be installed, and takes the test builds' warnings as errors.
+    # compile nothing again. It is not configured again either: what it was configured
+    # against is the same (forget_if_stale empties it otherwise), its build configures it
+    # again by itself once a CMakeLists.txt or the cache has changed, and on a busy machine a
+    # configure that changes nothing costs the start seconds. A fresh one leaves the tests
+    # out, since their packages may not be installed, and takes the test builds' warnings as
+    # errors.
     forget_if_stale build
-    if [ -e build/CMakeCache.txt ]; then
-        configure build
-    else
+    if [ ! -e build/CMakeCache.txt ]; then
         configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDREL_TESTS=OFF \
                   -DQUENDREL_WERROR=ON
     fi

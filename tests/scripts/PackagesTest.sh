@@ -262,4 +262,19 @@ section_nothing_missing() {
     check "nothing missing asks apt nothing" [ ! -e "$SCENE/calls" ]
 }
 
+# Of the packages named, those installed are left out and every other is asked for: one
+# absent whose name begins that of another named and installed, one that dpkg left half-way,
+# one removed with its configuration kept.
+section_only_missing() {
+    SCENE=$work/some
+    mkdir -p "$SCENE"
+    printf '%s\n' 'cmake-data 3.25' 'pkg-config 1.8' 'libxml2-dev 2.9 half-installed' \
+        'xvfb 21.1 config-files' > "$SCENE/installed"
+    : > "$SCENE/offered"
+    plan_install cmake cmake-data pkg-config libxml2-dev xvfb
+    check "an install of some that are missing succeeds" [ $? -eq 0 ]
+    check "it asks for those not installed, and those alone" \
+        grep -qx 'apt-get -s install cmake libxml2-dev xvfb' "$SCENE/calls"
+}
+
 run_sections "$@"

@@ -4,10 +4,11 @@
 # unpacked into build-sdl/ serve wherever the checkout is moved or copied, a build folder
 # configured elsewhere or against other headers is configured afresh (the fuzz build's
 # too), a -dev package the lists no longer offer at the library's version is taken from the
-# same release, an interrupted set-up leaves nothing half-made, a second set-up in one
-# checkout waits for the first, and for the fuzz targets' build but not their run, a
-# set-up for play keeps what a test run configured; and the tests' own wait sees a sign
-# given as its limit passes. One section a ctest test:
+# same release, an interrupted set-up leaves nothing half-made, a set-up for play with
+# nothing to do configures nothing, a second set-up in one checkout waits for the first,
+# and for the fuzz targets' build but not their run, a set-up for play keeps what a test
+# run configured; and the tests' own wait sees a sign given as its limit passes. One
+# section a ctest test:
 #
 #   bash tests/scripts/SetupTest.sh [SECTION...]
 set -uo pipefail
@@ -192,6 +193,20 @@ section_late_sign() {
         [ "$said" = "gave up after $wait_seconds s waiting for: never_given" ]
 }
 
+# ---- a set-up for play with nothing to do configures nothing: build/ is configured already
+# against this place and these headers, and its own build configures it again should a
+# CMakeLists.txt change
+section_nothing_to_do() {
+    new_scene "$work/nothing-to-do" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
+    fake_checkout "$top" "$work/again"
+    setup "$work/again" "$work/said"
+    : > "$SCENE/calls"
+    setup "$work/again" "$work/said"
+    check "a second set-up for play passes" [ $? -eq 0 ]
+    check "it configures nothing" bash -c "! grep -q '^cmake configure' '$SCENE/calls'"
+    check "it builds the game" grep -qx 'cmake build build' "$SCENE/calls"
+}
+
 # ---- two set-ups at once in one checkout
 section_twice() {
     new_scene "$work/twice" 1.2.15+dfsg2-8 1.2.12-13+b2 1.2.12-17+b3
@@ -241,8 +256,7 @@ section_game_build() {
     : > "$SCENE/calls"
     setup "$work/tested" "$work/said"
     check "a set-up for play after it passes" [ $? -eq 0 ]
-    check "it configures build/ with no option of its own" \
-        grep -qx 'cmake configure build ' "$SCENE/calls"
+    check "it configures build/ no further" bash -c "! grep -q '^cmake configure' '$SCENE/calls'"
     check "build/ keeps the test run's warnings as errors" \
         [ "$(cached "$work/tested/build" QUENDREL_WERROR)" = ON ]
     check "build/ keeps the tests" [ "$(cached "$work/tested/build" QUENDREL_TESTS)" = ON ]
