@@ -3,8 +3,9 @@
 # own: take_turn empties a build folder's tmp/ of what a test killed outright left there,
 # and leaves the folder of a test that still runs, whoever started it; while a test is
 # making its folder there it says so and waits; tmp/ stays, a mount point too. A user who
-# cannot write the checkout can neither open its locks and tmp/ nor take its turns. One
-# section a ctest test:
+# cannot write the checkout can neither open its locks and tmp/ nor take its turns. And a
+# script under test whose stand-ins' folder has gone fails, never reaching the machine's own
+# package tools, sudo or account tools in a stand-in's place. One section a ctest test:
 #
 #   bash tests/scripts/TurnsTest.sh [SECTION...]
 set -uo pipefail
@@ -28,7 +29,7 @@ EOF
 
 # A scripts' test as it keeps its own folder: test_folder in $TMPDIR, a file of its own
 # there, a line with the folder's path in READY; then it waits while GATE exists, and passes
-# where its file is still there. test_user READY GATE
+# where its file is still there: bash "$work/user.sh" READY GATE
 cat > "$work/user.sh" <<EOF
 . "$top/tests/scripts/check.sh"
 test_folder mine
@@ -216,6 +217,57 @@ as_user() {
     shift 2
     (cd "$folder" && exec setpriv --reuid="$id" --regid="$id" --clear-groups "$@") \
         >> "$work/as-user.said" 2>&1
+}
+
+# ---- a script under test whose stand-ins' folder goes while it runs (as a run that emptied
+# the test's folder under it did), or that lacks a stand-in, fails and reaches none of the
+# machine's package tools, sudo or account tools: stand-ins of those that note each call,
+# first on the PATH as the machine's own, are never called. The set-up is held at its turn,
+# which the test holds, while the folder goes.
+section_standins_gone() {
+    local machine=$work/machine standins=$STANDINS copy q tool how tools holder n=0
+    mkdir -p "$machine"
+    for tool in apt apt-get apt-cache apt-mark dpkg dpkg-query dpkg-deb sudo su useradd \
+                groupadd; do
+        printf '#!/bin/sh\necho "%s $*" >> "%s"\nexit 1\n' "$tool" "$work/reached" \
+            > "$machine/$tool"
+        chmod +x "$machine/$tool"
+    done
+    new_scene "$work/scene-gone" 1.2.15-5 1.2.12-14 1.2.12-16
+    # what becomes of the stand-ins | the stand-ins it lacks from the start
+    while IFS='|' read -r how tools; do
+        n=$((n + 1))
+        copy=$work/standins-$n
+        PATH="$machine:$PATH" standins_on "$copy"
+        STANDINS=$standins
+        for tool in $tools; do
+            rm -f "$copy/$tool"
+        done
+        q=$work/gone-$n
+        fake_checkout "$top" "$q"
+        mkdir -p "$q/build-locks"
+        touch "$SCENE/gate-turn"
+        flock "$q/build-locks/build" bash -c 'touch "$0.held" && while [ -e "$0" ]; do sleep 0.05; done' \
+            "$SCENE/gate-turn" &
+        holder=$!
+        check "$how: the test holds the set-up's turn" wait_for test -e "$SCENE/gate-turn.held"
+        rm -f "$SCENE/gate-turn.held"
+        PATH="$machine:$PATH" STANDINS=$copy script_started_alone "$work/said" "$q" \
+            tools/setup.sh --game
+        check "$how: the set-up waits for its turn" wait_for waits_in_flock "$tag"
+        [ "$how" != gone ] || rm -rf "${copy:?}"
+        rm -f "$SCENE/gate-turn"
+        check "$how: the test lets the turn go" ended_with 0 "$holder"
+        wait_ended "$how: the set-up ends" "$started" has_ended "$run"
+        check "$how: the set-up fails" [ "$ended" != 0 ]
+        check "$how: it reaches none of the machine's package, sudo or account tools" \
+            [ ! -e "$work/reached" ]
+        [ $failed -eq 0 ] || { cat "$work/said" "$work/reached"; return; }
+    done <<'EOF'
+gone|
+lacking dpkg-query|dpkg-query
+lacking apt-get and sudo|apt-get sudo
+EOF
 }
 
 run_sections "$@"
