@@ -19,7 +19,7 @@
 # and the test binaries put TMPDIR there), so that whatever a run killed outright left in
 # them goes with the next run that takes their turn, and nothing of a run is ever outside
 # the checkout. What a test that still runs keeps there stays, whoever started it (a ctest
-# by hand, another checkout's flakes hunt): see empty_tmp. A script that shares a turn its
+# by hand, a flaky-test hunt): see empty_tmp. A script that shares a turn its
 # caller holds empties nothing: the caller did.
 
 take_turn() {
