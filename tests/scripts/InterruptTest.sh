@@ -438,7 +438,7 @@ mkdir -p "\$SCENE"
 : > "\$SCENE/offered"
 printf 'Inst qemu-user (1:7.2 x [amd64])\n' > "\$SCENE/plan-0"
 touch "\$SCENE/dpkg-locked"
-(export PATH="\$STANDINS:\$PATH" PROG=test SCENE=\$SCENE
+(export PATH="\$(standins_path)" PROG=test SCENE=\$SCENE
  . "$top/tools/packages.sh"
  SUDO=""
  install_missing qemu-user) > "$said" 2>&1

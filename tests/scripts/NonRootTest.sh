@@ -479,15 +479,9 @@ section_interrupted() {
 # ---- without sudo: a script that needs a package says in one line what to run instead and
 # does nothing else; one that needs none goes on
 section_no_sudo() {
-    # The machine's commands, sudo left out (a machine that has it keeps it where the
-    # stand-ins cannot hide it), and the stand-ins without theirs.
-    local system=$work/system-bin standins=$work/bin-no-sudo d
-    mkdir -p "$system"
-    for d in $(tr ':' '\n' <<<"$PATH" | tac); do
-        [ -d "$d" ] && [ "$d" != "$STANDINS" ] || continue
-        find "$d" -maxdepth 1 \( -type f -o -type l \) -perm -u+x -exec ln -sf -t "$system" {} +
-    done
-    rm -f "$system/sudo"
+    # The stand-ins without their sudo: the machine's, should it have one, is never on the
+    # PATH of a script under test (machine_tools, tests/scripts/standins.sh).
+    local standins=$work/bin-no-sudo
     cp -a "$STANDINS" "$standins"
     rm -f "$standins/sudo"
     local script prog lacks q said status n=0
@@ -498,7 +492,7 @@ section_no_sudo() {
         [ "$lacks" = - ] || lacking "$lacks"
         q=$work/no-sudo-checkout-$n
         fake_checkout "$top" "$q"
-        STANDINS=$standins PATH=$system run_script "$work/said" "$q" "$script"
+        STANDINS=$standins run_script "$work/said" "$q" "$script"
         status=$?
         if [ "$lacks" = - ]; then
             check "$script without sudo, nothing missing, passes" [ $status -eq 0 ]

@@ -44,7 +44,7 @@ EOF
 # ---- planning an install
 # Runs install_missing on the packages given, in the scene's folder; the status it gave.
 plan_install() {
-    (export PATH="$work/bin:$PATH" PROG=test SCENE=$SCENE
+    (export PATH="$(standins_path)" PROG=test SCENE=$SCENE
      . "$top/tools/packages.sh"
      SUDO=""
      install_missing "$@") > "$SCENE/said" 2>&1

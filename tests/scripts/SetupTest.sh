@@ -373,7 +373,7 @@ section_fuzz_beside_tests() {
     mkdir -p "$work/beside/build-locks"
     touch "$SCENE/gate-test-run"
     flock "$work/beside/build-locks/tests" bash -c \
-        'printf "tools/test.sh, process 1, since 00:00:00" > "$0" && touch "$1/holds-tests" &&
+        'printf "tools/test.sh, process 1, since 00:00:00" > "$0.holder" && touch "$1/holds-tests" &&
          while [ -e "$1/gate-test-run" ]; do sleep 0.05; done' \
         "$work/beside/build-locks/tests" "$SCENE" &
     test_run=$!

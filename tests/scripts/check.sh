@@ -1,6 +1,8 @@
 # Sourced by the scripts' tests: check NAME COMMAND... counts a check that passes, and says
 # the name of one that fails; the test ends with `checks_end`, the closing count, or with
 # `run_sections`.
+# writers_only_umask, for a build/tmp/ that a test run by hand makes.
+. "$(dirname "${BASH_SOURCE[0]}")/../../tools/lock.sh"
 passed=0
 failed=0
 check() {
@@ -53,21 +55,34 @@ skip_section() {
 
 # test_folder NAME: a new folder for the test's own files, into the variable NAME. It is made
 # in $TMPDIR, which ctest sets to the build folder's tmp/, or, in a test run by hand without
-# it, in the checkout's build/tmp/. The test removes it at its end; what a test killed
-# outright leaves there goes with the next test run, which empties the build folder's tmp/
-# as it takes the folder's turn (tools/lock.sh). Where no folder can be made (TMPDIR naming
-# none, a full disk), the test ends there, before it has written anything, saying where and
-# why: a test that went on would write through a path that had lost its folder, at the root
-# of the file system.
+# it, in the checkout's build/tmp/. The test removes it at its end. It holds the folder with a
+# shared flock for its life (and so does all it starts, which inherits the descriptor), having
+# made it while it held one on the folder it is made in: the run that empties a build
+# folder's tmp/ as it takes the folder's turn (tools/lock.sh) leaves a held folder alone, and
+# removes the folder of a test killed outright, whose lock went with it. Where no folder can
+# be made (TMPDIR naming none, a full disk), the test ends there, before it has written
+# anything, saying where and why: a test that went on would write through a path that had
+# lost its folder, at the root of the file system.
 test_folder() {
-    local parent=${TMPDIR:-} made
+    local parent=${TMPDIR:-} made parent_fd folder_fd
     if [ -z "$parent" ]; then
         parent=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/build/tmp
-        [ ! -d "${parent%/tmp}" ] || mkdir -p "$parent"
+        if [ -d "${parent%/tmp}" ] && [ ! -d "$parent" ]; then
+            (umask "$(writers_only_umask)" && mkdir -p "$parent")
+        fi
     fi
+    if ! { exec {parent_fd}<"$parent"; } 2>/dev/null; then
+        made=$( (: <"$parent") 2>&1)
+        echo "FAILED: no folder for the test's own files could be made in $parent: ${made##*: }"
+        exit 1
+    fi
+    flock -s "$parent_fd"
     if ! made=$(mktemp -d "$parent/quendrel-scripts.XXXXXX" 2>&1) || [ ! -d "$made" ]; then
         echo "FAILED: no folder for the test's own files could be made in $parent: ${made##*: }"
         exit 1
     fi
+    exec {folder_fd}<"$made"
+    flock -s "$folder_fd"
+    exec {parent_fd}<&-
     printf -v "$1" %s "$made"
 }

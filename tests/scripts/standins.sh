@@ -419,6 +419,39 @@ EOF
             "$standin"
     done
     chmod +x "$bin"/*
+    machine_tools "$bin/.machine"
+}
+
+# The machine's commands that the scripts under test may run, as links in FOLDER, first found
+# on the PATH first: all but the machine's package tools, sudo and its like, and the account
+# tools, whose place only a stand-in may take. The folder is in the stand-ins' own, and the
+# PATH that a script under test is given (standins_path) names these two alone: should the
+# stand-ins' folder go while the script runs, its every command fails, rather than fall
+# through to the machine's own apt-get, dpkg or sudo, as root.
+machine_tools() {
+    local folder=${1:?machine_tools: no folder given} entries dirs=() d
+    local barred='^(apt|apt-.*|aptitude.*|dpkg|dpkg-.*|debconf.*|unattended-upgrade.*'
+    barred+='|update-alternatives|sudo.*|visudo|su|doas|pkexec|runuser|adduser|addgroup'
+    barred+='|deluser|delgroup|useradd|userdel|usermod|groupadd|groupdel|groupmod|groupmems'
+    barred+='|newusers|passwd|chpasswd|chgpasswd|gpasswd|chsh|chfn|chage|vipw|vigr|pwck|grpck'
+    barred+='|pwconv|pwunconv|grpconv|grpunconv|update-passwd|systemd-sysusers|newgrp|sg)$'
+    mkdir -p "$folder"
+    IFS=: read -r -a entries <<<"$PATH"
+    for d in "${entries[@]}"; do
+        [[ $d == /* ]] && [ -d "$d" ] && [ "$d" != "$STANDINS" ] && dirs+=("$d")
+    done
+    [ ${#dirs[@]} -eq 0 ] ||
+        find "${dirs[@]}" -mindepth 1 -maxdepth 1 \( -type f -o -type l \) -perm -u+x \
+            -printf '%f\t%p\n' |
+        awk -F'\t' -v barred="$barred" \
+            '!seen[$1]++ && ($1 == "dpkg-architecture" || $1 !~ barred) { print $2 }' |
+        xargs -r -d '\n' ln -s -t "$folder"
+}
+
+# The PATH a script under test runs with: the stand-ins, then the machine's commands it may
+# run (machine_tools), both in the stand-ins' folder, which STANDINS names.
+standins_path() {
+    echo "$STANDINS:$STANDINS/.machine"
 }
 
 # A checkout of the scripts alone, to run them in: FOLDER gets this checkout's tools/,
@@ -592,7 +625,7 @@ script_started() {
     (cd "$checkout" || exit
      session=()
      [ -z "${in_session:-}" ] || session=("${guarded[@]}" "$BASHPID" "$run_grace_seconds")
-     PATH="$STANDINS:$PATH" SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
+     PATH=$(standins_path) SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
          env --default-signal=INT "${session[@]}" bash -c 'echo $$ $(ps -o pgid= -p $$) \
              > "$0.new" && mv "$0.new" "$0" && exec bash "$@"' "$work/run.$run/pid" "$@" \
          > "$said" 2>&1
