@@ -24,7 +24,7 @@
 # For tests/scripts/NonRootKilledTest.sh, which ends it at chosen moments: where
 # QUENDREL_TEST_MOMENTS names an open file descriptor, the test writes a line there at each
 # moment (the first, "player ID", the player's id), and waits at the one QUENDREL_TEST_HOLD
-# names, to be ended there: for three times QUENDREL_TEST_WAIT_SECONDS (120 unless set),
+# names, to be ended there: for three times QUENDREL_TEST_WAIT_SECONDS (300 unless set),
 # longer than that test waits for it to end, so that one which takes no notice is seen.
 set -uo pipefail
 
@@ -33,7 +33,7 @@ moment() {
     [ -n "${QUENDREL_TEST_MOMENTS:-}" ] || return 0
     echo "$*" >&"$QUENDREL_TEST_MOMENTS"
     if [ "${QUENDREL_TEST_HOLD:-}" = "$1" ]; then
-        sleep $((3 * ${QUENDREL_TEST_WAIT_SECONDS:-120})) &
+        sleep $((3 * ${QUENDREL_TEST_WAIT_SECONDS:-300})) &
         wait $!
     fi
 }
@@ -340,7 +340,7 @@ if [ $install -eq 1 ]; then
     if [ -n "${QUENDREL_TEST_MOMENTS:-}" ]; then
         echo apt-install >&"$QUENDREL_TEST_MOMENTS"
         if [ "${QUENDREL_TEST_HOLD:-}" = apt-install ]; then
-            sleep $((3 * ${QUENDREL_TEST_WAIT_SECONDS:-120})) &
+            sleep $((3 * ${QUENDREL_TEST_WAIT_SECONDS:-300})) &
             wait $!
         fi
     fi

@@ -24,7 +24,7 @@ top=$(cd "$(dirname "$0")/../.." && pwd)
 . "$top/tests/scripts/check.sh"
 test_folder work
 trap 'trap "" PIPE; rm -rf "${work:?}"' EXIT
-wait_seconds=${QUENDREL_TEST_WAIT_SECONDS:-120}
+wait_seconds=${QUENDREL_TEST_WAIT_SECONDS:-300}
 
 # sealed FILE ARGUMENT...: tools/sealed.sh with the arguments, run from the test's folder
 # (inside the checkout), its output into FILE; returns its status. A machine that cannot

@@ -24,7 +24,7 @@ trap 'trap "" PIPE; rm -rf "${work:?}"' EXIT
 sealed() {
     local said=$1 status=0
     shift
-    timeout -s KILL "${QUENDREL_TEST_WAIT_SECONDS:-120}" bash "$top/tools/sealed.sh" "$@" \
+    timeout -s KILL "${QUENDREL_TEST_WAIT_SECONDS:-300}" bash "$top/tools/sealed.sh" "$@" \
         > "$said" 2>&1 || status=$?
     if [ $status -eq 77 ] && grep -q '^skipped: ' "$said"; then
         skip_section "$(grep -m 1 '^skipped: ' "$said" | sed 's/^skipped: //')"

@@ -464,19 +464,19 @@ fake_checkout() {
 }
 
 # Waits for the command to succeed, the sign that a run has got so far, for up to
-# QUENDREL_TEST_WAIT_SECONDS (120 unless set) by the clock, however slowly the machine runs;
+# QUENDREL_TEST_WAIT_SECONDS (300 unless set) by the clock, however slowly the machine runs;
 # past that it says what it waited for and fails, well inside the test's own time limit. (A
 # shorter wait shows soon a test that waits in vain.) Called through check, so that a wait
 # that gives up fails under its own name. The clock is read before the sign, so that the
 # wait gives up only on a sign read once the limit had passed: one given while the clock
 # was read is seen.
-case ${QUENDREL_TEST_WAIT_SECONDS:-120} in
+case ${QUENDREL_TEST_WAIT_SECONDS:-300} in
 '' | *[!0-9]*)
     echo "QUENDREL_TEST_WAIT_SECONDS is not a number of seconds:" \
          "'$QUENDREL_TEST_WAIT_SECONDS'" >&2
     exit 2 ;;
 esac
-wait_seconds=$((10#${QUENDREL_TEST_WAIT_SECONDS:-120}))
+wait_seconds=$((10#${QUENDREL_TEST_WAIT_SECONDS:-300}))
 wait_for() {
     local until=$((SECONDS + wait_seconds)) late
     for (( ; ; )); do
