@@ -243,13 +243,20 @@ ended_at() {
 # test again in namespaces of its own, and --isolated, their first process, which writes
 # the moments): what a section runs inside them differs, but none of it reaches past them. So
 # one section, the README's first command, which gets to every moment (it installs through
-# the sudo), is ended at each as Ctrl-C ends it, and killed outright while root's apt runs
-# through the sudo, the moment when most of the test runs; ending the other sections, or
-# this one at more moments, would repeat the same checks of the same wrapper.
+# the sudo), is ended at each as Ctrl-C ends it, and (a section of its own) killed outright
+# while root's apt runs through the sudo, the moment when most of the test runs; ending the
+# other sections, or this one at more moments, would repeat the same checks of the same
+# wrapper.
 
-# ---- tools/play.sh installing a game's package
+# ---- tools/play.sh installing a game's package, ended as Ctrl-C ends it at each moment (two
+# sections, so that each stays short on a busy machine)
 section_play() {
-    ended_at play sudo-made ctrl-c apt-install ctrl-c clean-up ctrl-c apt-install kill
+    ended_at play sudo-made ctrl-c apt-install ctrl-c clean-up ctrl-c
+}
+
+# ---- tools/play.sh installing a game's package, killed outright while root's apt runs
+section_play_killed() {
+    ended_at play apt-install kill
 }
 
 # ---- the test's own process, unshare, killed alone, as ctest's time limit kills a test,
