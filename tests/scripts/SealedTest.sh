@@ -26,19 +26,13 @@ test_folder work
 trap 'trap "" PIPE; rm -rf "${work:?}"' EXIT
 wait_seconds=${QUENDREL_TEST_WAIT_SECONDS:-300}
 
-# sealed FILE ARGUMENT...: tools/sealed.sh with the arguments, run from the test's folder
-# (inside the checkout), its output into FILE; returns its status. A machine that cannot
-# make the copy skips the section (return 77). One still going after the tests' wait limit
-# is killed with its copy (status 137): each here ends at once.
-sealed() {
-    local said=$1 status=0
-    shift
-    (cd "$work" && exec timeout -s KILL "$wait_seconds" bash "$top/tools/sealed.sh" "$@") \
-        > "$said" 2>&1 || status=$?
-    if [ $status -eq 77 ] && grep -q '^skipped: ' "$said"; then
-        skip_section "$(grep -m 1 '^skipped: ' "$said" | sed 's/^skipped: //')"
-        return 77
-    fi
+# in_copy FILE ARGUMENT...: sealed (check.sh), run from the test's folder (inside the
+# checkout).
+in_copy() {
+    local here=$PWD status=0
+    cd "$work" || return 1
+    sealed "$@" || status=$?
+    cd "$here" || return 1
     return $status
 }
 
@@ -63,7 +57,7 @@ section_changes() {
     # what the command does, in the test's folder | the one path named (none: nothing is)
     while IFS='|' read -r command expected; do
         before=$failed
-        sealed "$said" bash -c "$command"
+        in_copy "$said" bash -c "$command"
         status=$?
         [ $status -ne 77 ] || return 0
         check "$command: runs in the copy" [ $status -eq 0 ]
@@ -117,7 +111,7 @@ stat -c 'null %d:%i' /dev/null
 exit 0
 EOF
     # The copy is made from the test's folder, and with a folder of it open.
-    sealed "$said" bash "$work/ways-out" 7<"$work/held"
+    in_copy "$said" bash "$work/ways-out" 7<"$work/held"
     status=$?
     [ $status -ne 77 ] || return 0
     check "the command runs in the copy" [ $status -eq 0 ]
@@ -215,7 +209,7 @@ skipped_as() {
 section_skipped() {
     local said=$work/skipped.said status n
     # A machine that cannot make the copy at all skips the section.
-    sealed "$said" true
+    in_copy "$said" true
     [ $? -ne 77 ] || return 0
     fails_from unshare
     fails_from mount

@@ -17,22 +17,6 @@ build=$PWD
 test_folder work
 trap 'trap "" PIPE; rm -rf "${work:?}"' EXIT
 
-# sealed FILE COMMAND...: runs the command in the throw-away copy, its output into FILE, and
-# returns its status; a machine that cannot make the copy skips the section. A command that
-# is still going after the tests' wait limit is killed, with everything of its copy, and
-# fails (status 137): each here is to end at once.
-sealed() {
-    local said=$1 status=0
-    shift
-    timeout -s KILL "${QUENDREL_TEST_WAIT_SECONDS:-300}" bash "$top/tools/sealed.sh" "$@" \
-        > "$said" 2>&1 || status=$?
-    if [ $status -eq 77 ] && grep -q '^skipped: ' "$said"; then
-        skip_section "$(grep -m 1 '^skipped: ' "$said" | sed 's/^skipped: //')"
-        return 77
-    fi
-    return $status
-}
-
 # Whether the copy's report says that nothing was written outside the checkout, saying
 # what was otherwise.
 nothing_outside() {

@@ -86,3 +86,20 @@ test_folder() {
     exec {parent_fd}<&-
     printf -v "$1" %s "$made"
 }
+
+# sealed FILE ARGUMENT...: tools/sealed.sh with the arguments, from the current folder, its
+# output into FILE; returns its status. A machine that cannot make the throw-away copy skips
+# the section (return 77). One still going after the tests' wait limit is killed with its copy
+# (status 137): each command given it is to end at once.
+sealed() {
+    local said=$1 status=0
+    shift
+    timeout -s KILL "${QUENDREL_TEST_WAIT_SECONDS:-300}" \
+        bash "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/tools/sealed.sh" "$@" \
+        > "$said" 2>&1 || status=$?
+    if [ $status -eq 77 ] && grep -q '^skipped: ' "$said"; then
+        skip_section "$(grep -m 1 '^skipped: ' "$said" | sed 's/^skipped: //')"
+        return 77
+    fi
+    return $status
+}
