@@ -174,6 +174,36 @@ TEST(HeldFolder, IsMadeOnlyWhileNoEmptierHoldsTheFolderAboveItAndIsThenHeld)
     close(other);
 }
 
+static std::string octal(const mode_t mode)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+    return text;
+}
+
+// A tmp/ that a test program, the frame benchmark or a fuzz target makes where it is missing
+// opens only to those who may write it, as the run that empties it makes it: by the umask, a
+// class that may not write gets neither read nor search.
+TEST(TmpFolder, IsMadeOpenOnlyToTheClassesThatMayWriteIt)
+{
+    const struct {
+        mode_t umask;
+        mode_t mode;
+    } rows[] = {{022, 0700}, {002, 0770}, {077, 0700}, {027, 0700}, {007, 0770}};
+    for (const auto& row : rows) {
+        const TempTree tree;
+        const std::string folder = tree.path("tmp");
+        const mode_t was = umask(row.umask);
+        const std::string failure = makeTmpFolder(folder);
+        umask(was);
+        struct stat info;
+        ASSERT_EQ(failure, "");
+        ASSERT_EQ(stat(folder.c_str(), &info), 0);
+        EXPECT_EQ(octal(info.st_mode & 07777), octal(row.mode))
+            << "under a umask of " << octal(row.umask);
+    }
+}
+
 // googletest 1.12 makes its capture file in /tmp whatever TEST_TMPDIR says; the link moves it
 // (tests/support/CaptureFile.cpp), by a wrap that would stop working silently with a shared
 // googletest or one built for 64-bit file offsets. The file is found as the one that stderr

@@ -2,9 +2,10 @@
 # and build-asan/, fuzz/run.sh for build-fuzz/): a folder configured at another path (the
 # checkout was moved) or against SDL headers that have changed or gone since keeps their old
 # paths in its cache, which CMake then refuses or builds against; it is configured afresh:
-# what CMake made there is removed, and what the script keeps there of its own (BUILD_KEEPS)
-# stays. Set PROG (the script's name, for what it says) before sourcing; the scripts run from
-# the checkout's top folder.
+# what CMake made there is removed, its tmp/ is emptied of what no live test uses, and what
+# the script keeps there of its own (BUILD_KEEPS) stays. Set PROG (the script's name, for what
+# it says) and source tools/lock.sh before sourcing; the scripts run from the checkout's top
+# folder.
 
 # The names in the build folder that are the script's own, not CMake's (fuzz/run.sh keeps
 # its fuzzers' finds there): set by the script that owns the folder, after sourcing.
@@ -45,7 +46,10 @@ forget_if_stale() {
         for name in "${BUILD_KEEPS[@]}"; do
             kept+=(! -name "$name")
         done
-        find "$1" -mindepth 1 -maxdepth 1 "${kept[@]}" -exec rm -rf {} +
+        # tmp/ holds what live tests keep there, whoever started them, and may be a mount
+        # point: it is emptied as a run that takes the folder's turn empties it.
+        find "$1" -mindepth 1 -maxdepth 1 ! -name tmp "${kept[@]}" -exec rm -rf {} +
+        empty_tmp "$1"
     fi
 }
 
@@ -55,7 +59,7 @@ configure() {
     local dir=${1:?configure: no build folder given}
     shift
     forget_if_stale "$dir"
-    mkdir -p "$dir/tmp"
+    make_tmp "$dir"
     TMPDIR=$(folder_path "$dir")/tmp cmake -S . -B "$dir" "$@" >/dev/null
     configured_against "$dir" > "$dir/configured-against"
 }
@@ -66,6 +70,6 @@ configure() {
 compile() {
     local dir=${1:?compile: no build folder given}
     shift
-    mkdir -p "$dir/tmp"
+    make_tmp "$dir"
     TMPDIR=$(folder_path "$dir")/tmp cmake --build "$dir" "$@"
 }

@@ -68,14 +68,8 @@ end_turn() {
 # make them) goes. A killed process's lock went with it: nothing here judges by a process
 # number what is dead. tmp/ itself stays, which may be a mount point.
 empty_tmp() {
-    local tmp=${1:?empty_tmp: no build folder given}/tmp fd entry mask made=0
-    mkdir -p "$1"
-    mask=$(umask)
-    umask "$(writers_only_umask)"
-    mkdir -p "$tmp" && exec {fd}<"$tmp" && made=1
-    umask "$mask"
-    [ $made -eq 1 ] || return 1
-    writers_only "$tmp"
+    local tmp=${1:?empty_tmp: no build folder given}/tmp fd entry
+    make_tmp "$1" && exec {fd}<"$tmp" || return 1
     if ! flock -n -x "$fd"; then
         echo "$PROG: a test is making its folder in $tmp/; waiting for it" >&2
         flock -x "$fd"
@@ -88,6 +82,21 @@ empty_tmp() {
         fi
     done
     exec {fd}<&-
+}
+
+# make_tmp FOLDER: makes FOLDER where it is missing, and its tmp/ open only to those who may
+# write it, as build-locks/ is: flock needs only an open folder, and a reader's shared lock
+# would hold off the run that empties it. Made so at once, never open to more for a moment;
+# one an older run made is narrowed.
+make_tmp() {
+    local tmp=${1:?make_tmp: no build folder given}/tmp mask made=0
+    mkdir -p "$1" || return 1
+    mask=$(umask)
+    umask "$(writers_only_umask)"
+    mkdir -p "$tmp" && made=1
+    umask "$mask"
+    [ $made -eq 1 ] || return 1
+    writers_only "$tmp"
 }
 
 # remove_unless_held FOLDER: removes the folder where no process holds it, under an

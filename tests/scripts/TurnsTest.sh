@@ -2,8 +2,10 @@
 # A run's turns and what it empties as it takes them (tools/lock.sh), in checkouts of their
 # own: take_turn empties a build folder's tmp/ of what a test killed outright left there,
 # and leaves the folder of a test that still runs, whoever started it; while a test is
-# making its folder there it says so and waits; tmp/ stays, a mount point too. A user who
-# cannot write the checkout can neither open its locks and tmp/ nor take its turns. And a
+# making its folder there it says so and waits; tmp/ stays, a mount point too. A set-up that
+# configures a stale build folder afresh empties its tmp/ the same way. Whatever makes tmp/
+# makes it open only to those who may write it, and a user who cannot write the checkout can
+# neither open its locks and tmp/ nor take its turns. And a
 # script under test whose stand-ins' folder has gone fails, never reaching the machine's own
 # package tools, sudo or account tools in a stand-in's place. One section a ctest test:
 #
@@ -15,7 +17,9 @@ SCENE=$work/scene
 mkdir -p "$SCENE"
 
 # A checkout of the scripts in FOLDER, with empty.sh: takes the turns that tools/test.sh
-# takes first, emptying build/tmp/ and build-asan/tmp/ as that script does.
+# takes first, emptying build/tmp/ and build-asan/tmp/ as that script does; and folder.sh
+# FUNCTION ARGUMENT...: runs one of tools/buildfolder.sh's (configure, compile) as a set-up
+# does, having taken the build's turn, which empties nothing.
 turns_checkout() {
     fake_checkout "$top" "$1"
     cat > "$1/empty.sh" <<'EOF'
@@ -25,6 +29,25 @@ PROG=tools/test.sh
 take_turn tests "test run" build-asan
 take_turn build build build
 EOF
+    cat > "$1/folder.sh" <<'EOF'
+set -euo pipefail
+PROG=tools/setup.sh
+. tools/lock.sh
+. tools/buildfolder.sh
+take_turn build build
+"$@"
+EOF
+}
+
+# Makes the checkout's build/ one that was configured at another path, which a set-up's
+# configure makes afresh: SDL's headers from build-sdl/, as the checkout says.
+stale_build() {
+    mkdir -p "$1/build-sdl" "$1/build/CMakeFiles"
+    echo "libsdl1.2-dev=1.2.15-5" > "$1/build-sdl/unpacked"
+    echo "CMAKE_CACHEFILE_DIR:INTERNAL=/elsewhere/build" > "$1/build/CMakeCache.txt"
+    echo "/elsewhere/build with build-sdl/ of libsdl1.2-dev=1.2.15-5 " \
+        > "$1/build/configured-against"
+    touch "$1/build/CMakeFiles/Makefile.cmake"
 }
 
 # A scripts' test as it keeps its own folder: test_folder in $TMPDIR, a file of its own
@@ -47,50 +70,70 @@ gone() {
     [ ! -e "$1" ] && [ ! -L "$1" ]
 }
 
-# ---- a run that takes the turn removes what a killed test, a test program and the builds
-# left in a build folder's tmp/, and leaves a live test's folder as it is
+# ---- a run that takes the turn, and a set-up that configures a stale build/ afresh, remove
+# what a killed test, a test program and the builds left in build/tmp/, and leave a live
+# test's folder as it is
 section_live_kept() {
-    local q=$work/checkout tmp live dead user killed inode name
-    turns_checkout "$q"
-    tmp=$q/build/tmp
-    mkdir -p "$tmp"
-    touch "$SCENE/gate-live"
-    TMPDIR=$tmp bash "$work/user.sh" "$SCENE/live" "$SCENE/gate-live" &
-    user=$!
-    check "a live test has its folder" wait_for test -s "$SCENE/live"
-    live=$(cat "$SCENE/live")
-    touch "$SCENE/gate-dead"
-    TMPDIR=$tmp setsid bash "$work/user.sh" "$SCENE/dead" "$SCENE/gate-dead" &
-    killed=$!
-    check "a test to be killed outright, with its group, has its folder" \
-        wait_for test -s "$SCENE/dead"
-    dead=$(cat "$SCENE/dead")
-    kill -KILL -- "-$killed"
-    wait_ended "the test killed outright ends" "$killed"
-    # What it started (a sleep as it waited) has the folder's descriptor until it has ended.
-    check "the killed test's lock has gone with it" wait_for flock -n -x "$dead" true
-    # A test program's folder that it never locked, names a careless removal trips on, what
-    # the builds leave loose, and links to what is not the folder's.
-    mkdir -p "$tmp/quendrel_tests-AbC123/tree" "$tmp/-a folder" "$tmp/.hidden" "$work/outside"
-    touch "$tmp/quendrel_tests-AbC123/tree/file" "$tmp/-a folder/file" "$tmp/cc1plus.loose" \
-        "$tmp/.loose" "$work/outside/file"
-    ln -s "$work/outside" "$tmp/link-to-a-folder"
-    ln -s "$work/outside/file" "$tmp/link-to-a-file"
-    inode=$(stat -c %i "$tmp")
-    run_script "$work/said" "$q" empty.sh
-    check "the turns are taken" [ $? -eq 0 ]
-    check "the live test's folder stays, and its file" [ -e "$live/file" ]
-    check "the killed test's folder goes" [ ! -e "$dead" ]
-    for name in quendrel_tests-AbC123 "-a folder" .hidden cc1plus.loose .loose \
-                link-to-a-folder link-to-a-file; do
-        check "$name goes" gone "$tmp/$name"
-    done
-    check "what the links led to stays" [ -e "$work/outside/file" ]
-    check "build/tmp/ stays, the same folder" [ "$(stat -c %i "$tmp" 2>/dev/null)" = "$inode" ]
-    check "build-asan/tmp/ is made" [ -d "$q/build-asan/tmp" ]
-    rm -f "$SCENE/gate-live"
-    check "the live test passes, having its files to its end" ended_with 0 "$user"
-    [ $failed -eq 0 ] || { cat "$work/said"; ls -AR "$tmp"; }
+    local q tmp live dead user killed inode name how emptier n=0
+    # how | what empties build/tmp/
+    while IFS='|' read -r how emptier; do
+        n=$((n + 1))
+        q=$work/checkout-$n
+        turns_checkout "$q"
+        [ "$emptier" = empty.sh ] || stale_build "$q"
+        tmp=$q/build/tmp
+        mkdir -p "$tmp"
+        touch "$SCENE/gate-live"
+        TMPDIR=$tmp bash "$work/user.sh" "$SCENE/live-$n" "$SCENE/gate-live" &
+        user=$!
+        check "$how: a live test has its folder" wait_for test -s "$SCENE/live-$n"
+        live=$(cat "$SCENE/live-$n")
+        touch "$SCENE/gate-dead"
+        TMPDIR=$tmp setsid bash "$work/user.sh" "$SCENE/dead-$n" "$SCENE/gate-dead" &
+        killed=$!
+        check "$how: a test to be killed outright, with its group, has its folder" \
+            wait_for test -s "$SCENE/dead-$n"
+        dead=$(cat "$SCENE/dead-$n")
+        kill -KILL -- "-$killed"
+        wait_ended "$how: the test killed outright ends" "$killed"
+        # What it started (a sleep as it waited) has the folder's descriptor until it has
+        # ended.
+        check "$how: the killed test's lock has gone with it" wait_for flock -n -x "$dead" true
+        # A test program's folder that it never locked, names a careless removal trips on,
+        # what the builds leave loose, and links to what is not the folder's.
+        mkdir -p "$tmp/quendrel_tests-AbC123/tree" "$tmp/-a folder" "$tmp/.hidden" \
+            "$work/outside"
+        touch "$tmp/quendrel_tests-AbC123/tree/file" "$tmp/-a folder/file" \
+            "$tmp/cc1plus.loose" "$tmp/.loose" "$work/outside/file"
+        ln -s "$work/outside" "$tmp/link-to-a-folder"
+        ln -s "$work/outside/file" "$tmp/link-to-a-file"
+        inode=$(stat -c %i "$tmp")
+        run_script "$work/said" "$q" $emptier
+        check "$how: it passes" [ $? -eq 0 ]
+        check "$how: the live test's folder stays, and its file" [ -e "$live/file" ]
+        check "$how: the killed test's folder goes" [ ! -e "$dead" ]
+        for name in quendrel_tests-AbC123 "-a folder" .hidden cc1plus.loose .loose \
+                    link-to-a-folder link-to-a-file; do
+            check "$how: $name goes" gone "$tmp/$name"
+        done
+        check "$how: what the links led to stays" [ -e "$work/outside/file" ]
+        check "$how: build/tmp/ stays, the same folder" \
+            [ "$(stat -c %i "$tmp" 2>/dev/null)" = "$inode" ]
+        if [ "$emptier" = empty.sh ]; then
+            check "$how: build-asan/tmp/ is made" [ -d "$q/build-asan/tmp" ]
+        else
+            check "$how: what CMake made in build/ goes" \
+                [ ! -e "$q/build/CMakeFiles/Makefile.cmake" ]
+            check "$how: build/ is configured afresh" \
+                grep -qx "CMAKE_CACHEFILE_DIR:INTERNAL=$q/build" "$q/build/CMakeCache.txt"
+        fi
+        rm -f "$SCENE/gate-live"
+        check "$how: the live test passes, having its files to its end" ended_with 0 "$user"
+        [ $failed -eq 0 ] || { cat "$work/said"; ls -AR "$tmp"; return; }
+    done <<'EOF'
+a run that takes the turn|empty.sh
+a set-up that configures a stale build/ afresh|folder.sh configure build
+EOF
 }
 
 # ---- while a test makes its folder in tmp/ (holding tmp/ shared), the run says that it
@@ -141,7 +184,7 @@ section_mount_point() {
         check "the test in a mount namespace of its own passes" [ $status -eq 0 ]
         return
     fi
-    local q=$work/checkout tmp status
+    local q=$work/checkout tmp status how emptier
     turns_checkout "$q"
     tmp=$q/build/tmp
     mkdir -p "$tmp"
@@ -149,15 +192,56 @@ section_mount_point() {
         check "a tmpfs is mounted over build/tmp/" false
         return
     fi
-    mkdir "$tmp/quendrel-scripts.killed"
-    touch "$tmp/loose"
-    run_script "$work/said" "$q" empty.sh
-    status=$?
-    check "the turns are taken" [ $status -eq 0 ]
-    check "build/tmp/ is still mounted" mountpoint -q "$tmp"
-    check "what it held goes" [ -z "$(ls -A "$tmp")" ]
+    # how | what empties build/tmp/
+    while IFS='|' read -r how emptier; do
+        [ "$emptier" = empty.sh ] || stale_build "$q"
+        mkdir "$tmp/quendrel-scripts.killed"
+        touch "$tmp/loose"
+        run_script "$work/said" "$q" $emptier
+        status=$?
+        check "$how: it passes" [ $status -eq 0 ]
+        check "$how: build/tmp/ is still mounted" mountpoint -q "$tmp"
+        check "$how: what it held goes" [ -z "$(ls -A "$tmp")" ]
+        [ $failed -eq 0 ] || { cat "$work/said"; break; }
+    done <<'EOF'
+a run that takes the turn|empty.sh
+a set-up that configures a stale build/ afresh|folder.sh configure build
+EOF
     umount "$tmp"
-    [ $failed -eq 0 ] || cat "$work/said"
+}
+
+# ---- build/tmp/ is made open only to the classes of users that may write it by all that
+# makes it where it is missing: the run that takes the turn, a set-up's configure and build,
+# and CMake's own configure of a build folder made by hand
+section_made_writers_only() {
+    local q maker umask_given mode mask status n=0
+    # what makes build/tmp/ | umask | its mode
+    while IFS='|' read -r maker umask_given mode; do
+        n=$((n + 1))
+        q=$work/checkout-$n
+        turns_checkout "$q"
+        mask=$(umask)
+        umask "$umask_given"
+        if [ "$maker" = cmake ]; then
+            # Only the configure, which makes tmp/ before it looks for anything else.
+            TMPDIR=$work/tmp cmake -S "$top" -B "$q/build" > "$work/said" 2>&1
+        else
+            run_script "$work/said" "$q" $maker
+        fi
+        status=$?
+        umask "$mask"
+        check "$maker, umask $umask_given: it passes" [ $status -eq 0 ]
+        check "$maker, umask $umask_given: build/tmp/ is $mode" \
+            [ "$(stat -c %a "$q/build/tmp" 2>/dev/null)" = "$mode" ]
+        [ $failed -eq 0 ] || { cat "$work/said"; return; }
+    done <<'ROWS'
+empty.sh|022|700
+folder.sh configure build|022|700
+folder.sh compile build|022|700
+folder.sh compile build|002|770
+cmake|022|700
+cmake|002|770
+ROWS
 }
 
 # ---- a user who cannot write the checkout (an id no account has) can neither open its

@@ -26,18 +26,38 @@ void endForLackOfFolder(const std::string& line)
     std::_Exit(1);
 }
 
-// "" once the folder is there, else the line that says why it is not.
-static std::string makeBuildTmpFolder()
+// What tools/lock.sh's writers_only_umask gives, taken from the umask: a class of users
+// without the write bit loses read and search too. mkdir gives it at once, so the folder is
+// never open to more, even for a moment.
+static mode_t writersOnlyMode()
 {
-    const char* const folder = QUENDREL_TEST_TMPDIR;
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode_t mode = 0777 & ~mask;
+    if (!(mode & S_IWGRP)) {
+        mode &= ~(S_IRGRP | S_IXGRP);
+    }
+    if (!(mode & S_IWOTH)) {
+        mode &= ~(S_IROTH | S_IXOTH);
+    }
+    return mode;
+}
+
+std::string makeTmpFolder(const std::string& folder)
+{
     struct stat info;
-    if (mkdir(folder, 0755) != 0 && errno != EEXIST) {
+    if (mkdir(folder.c_str(), writersOnlyMode()) != 0 && errno != EEXIST) {
         return cannotMake(folder, errno);
     }
-    if (stat(folder, &info) != 0) {
+    if (stat(folder.c_str(), &info) != 0) {
         return cannotMake(folder, errno);
     }
     return S_ISDIR(info.st_mode) ? "" : cannotMake(folder, ENOTDIR);
+}
+
+static std::string makeBuildTmpFolder()
+{
+    return makeTmpFolder(QUENDREL_TEST_TMPDIR);
 }
 
 // The lock taken, however often a signal interrupts the wait for it.

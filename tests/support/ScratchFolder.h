@@ -41,6 +41,13 @@ std::string scratchFolder(const std::string& parent, const std::string& what,
 std::string heldFolder(const std::string& parent, const std::string& what,
                        std::string* failure);
 
+// Makes the folder where it is missing (the build folder's tmp/, for the programs that make
+// it again), never a folder above it, open only to the classes of users that may write it, as
+// the run that empties it makes it (tools/lock.sh): flock needs only an open folder, and a
+// reader's lock would hold the emptier off. "" once it is a folder, else the line that says
+// why it is not.
+std::string makeTmpFolder(const std::string& folder);
+
 // The line that says the folder at path could not be made, and why (errno's error).
 std::string cannotMake(const std::string& path, int error);
 
