@@ -27,6 +27,22 @@
 # checkout it runs in, or shares it. A script killed outright holds its turns, through the
 # guards, until its steps have ended; the next run waits for that, and no longer.
 #
+# What the script runs in the foreground (a set-up and its builds, fuzz/run.sh's build, and
+# fuzz/run.sh or tools/test-arm.sh under tools/test.sh) is in the script's process group,
+# where the terminal's INT reaches it. A script killed outright runs no trap, and that would
+# go on to its own end. So a script that leads its group (a job that a terminal's shell
+# started, or one started in a session of its own) has a watcher there: this file run as
+# `bash tools/steps.sh --watch`, told by the kernel of the script's death (setpriv
+# --pdeathsig USR1, a signal that neither the terminal nor a run sends), which then ends the
+# group as a guard ends its own, Ctrl-C's way: TERM, and KILL after twice a step's grace for
+# what is still there, so that the scripts that the group holds may end their own steps
+# first. While it works it is in the group, so no other group can have the group's number.
+# The script's own end stands it down (end_watch, in the EXIT trap: a script that sets its
+# own EXIT trap calls end_watch there), so that the rest of a pipeline, which shares the
+# job's group (tools/test.sh | tee log), is left to finish. A script that does not lead its
+# group (one run by another, or by a script without job control) leaves the group to whoever
+# leads it: it is not the script's alone.
+#
 # step [-C DIR] COMMAND... runs the command (in DIR) as a step and returns its status.
 # step_started [-C DIR] COMMAND... starts one in the background, its guard's process id in
 # $step; step_ended PID waits for it and returns its status. A script run by another
@@ -135,43 +151,76 @@ step_guard() {
     wait $!
 }
 
-# Ends the guard's group, itself last: TERM to each process of it, then KILL to the group
-# should any other still be there after SECONDS. The guard takes no notice of TERM from then
-# on (its own share of the group's, or a second telling). end_group SECONDS
+# Ends the group GROUP (the guard's own unless given) that the guard or watcher is in, itself
+# last: TERM to each process of it, then KILL to the group should any other still be there
+# after SECONDS. It takes no notice of TERM from then on (its own share of the group's, or a
+# second telling). end_group SECONDS [GROUP]
 end_group() {
-    local until=$((SECONDS + $1))
+    local until=$((SECONDS + $1)) group=${2:-$$}
     trap '' TERM INT HUP
-    kill -TERM -- "-$$"
-    while others_in_group; do
+    kill -TERM -- "-$group"
+    while others_in_group "$group"; do
         if [ $SECONDS -ge $until ]; then
-            kill -KILL -- "-$$"
+            kill -KILL -- "-$group"
         fi
         sleep 0.1
     done
     exit 143
 }
 
-# Whether a process other than the guard is in its group: the group's number is the guard's,
-# so no process of another group has it, while the guard lives. Read with the shell alone, so
-# that nothing this reads with is in the group meanwhile.
+# Whether a process other than this one is in the group GROUP, whose number, while this one
+# is in it, no process of another group has. Read with the shell alone, so that nothing this
+# reads with is in the group meanwhile. others_in_group GROUP
 others_in_group() {
     local stat fields
     for stat in /proc/[0-9]*/stat; do
         [ "$stat" != "/proc/$$/stat" ] || continue
         { read -r fields < "$stat"; } 2>/dev/null || continue
-        # PID (NAME) STATE PARENT GROUP ..., the name of any characters.
-        fields=${fields##*) }
-        fields=${fields#* }
-        fields=${fields#* }
-        [ "${fields%% *}" != "$$" ] || return 0
+        group_in "$fields"
+        [ "$in_group" != "$1" ] || return 0
     done
     return 1
 }
 
-if [ "${BASH_SOURCE[0]}" = "$0" ] && [ "${1:-}" = --guard ]; then
-    shift
-    step_guard "$@"
-    exit
+# The process group named in a line of /proc/PID/stat, into $in_group: PID (NAME) STATE
+# PARENT GROUP ..., the name of any characters. group_in LINE
+group_in() {
+    local fields=${1##*) }
+    fields=${fields#* }
+    fields=${fields#* }
+    in_group=${fields%% *}
+}
+
+# The watcher of the script STARTER, which leads its group, run as `bash tools/steps.sh
+# --watch STARTER SECONDS` in that group, with the script's death to be told by USR1: it
+# waits, and told, ends the group (end_group SECONDS). Nothing but USR1 ends the wait: the
+# group's INT, TERM and HUP are the script's to take. The script stands it down with KILL.
+step_watch() {
+    local starter=$1 grace=$2 never
+    trap '' INT TERM HUP
+    trap 'end_group "$grace" "$starter"' USR1
+    # The script died before the kernel was asked to tell of it: it was killed outright.
+    [ "$PPID" = "$starter" ] || end_group "$grace" "$starter"
+    # A pipe that no one else holds gives nothing to read, and a trap ends the wait at once.
+    exec {never}<> <(:)
+    while :; do
+        read -r -u "$never" || true
+    done
+}
+
+# Stands the watcher down, once the script is ending of its own accord.
+end_watch() {
+    [ -n "${STEP_WATCH:-}" ] && [ "$BASHPID" = "$$" ] || return 0
+    kill -KILL "$STEP_WATCH" 2>/dev/null || true
+    wait "$STEP_WATCH" 2>/dev/null || true
+    STEP_WATCH=""
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    case ${1:-} in
+    --guard) shift; step_guard "$@"; exit ;;
+    --watch) shift; step_watch "$@"; exit ;;
+    esac
 fi
 
 STEP_GUARD=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/steps.sh
@@ -179,3 +228,16 @@ STEP_GUARD=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/steps.sh
 trap 'end_steps 130' INT
 trap 'end_steps 143' TERM
 trap 'end_steps 129' HUP
+
+# The watcher of a script that leads its group, its process id in $STEP_WATCH.
+watch_if_leading() {
+    local own in_group=""
+    STEP_WATCH=""
+    { read -r own < "/proc/$$/stat"; } 2>/dev/null && group_in "$own"
+    [ "$in_group" = "$$" ] || return 0
+    setpriv --pdeathsig USR1 bash "$STEP_GUARD" --watch "$$" $((2 * STEP_GRACE_SECONDS)) \
+        </dev/null >/dev/null 2>&1 &
+    STEP_WATCH=$!
+    trap end_watch EXIT
+}
+watch_if_leading

@@ -46,7 +46,7 @@ made=""
 # holds), so that a run killed outright leaves nothing outside the checkout.
 packages=$top/packages.before
 trap '[ -z "$made" ] || rm -rf "$made" "$made.debs" "$made.files"; rm -f "$packages"
-      packages_clean_up' EXIT
+      packages_clean_up; end_watch' EXIT
 
 install_missing "${ARM_PACKAGES[@]}"
 # What the rest makes in a temporary folder, the compilers and the tests under qemu-arm

@@ -12,7 +12,9 @@
 # set-up (tools/play.sh's too) waits while this run builds build/ and runs its tests, and
 # while the fuzz targets are built (they read build-sdl/, which a set-up may make anew); the
 # sanitizer build's tests, the soak, the fuzzing and the ARM step go on beside it. Ctrl-C
-# ends the run within a few seconds, at any step, leaving nothing running (tools/steps.sh).
+# ends the run within a few seconds, at any step, leaving nothing running, and so does a
+# SIGKILL of this script alone where it leads its process group, as a terminal's job does
+# (tools/steps.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 PROG=tools/test.sh

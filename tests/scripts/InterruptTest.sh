@@ -8,9 +8,11 @@
 # The same for a hangup (SIGHUP to the group, as a terminal that closes sends it) while
 # tools/test.sh runs ctest, with status 129, and for Ctrl-C while a test that ctest runs has
 # a run of its own going, in a session of its own, and is killed before it ends that run.
-# Killed outright, by SIGKILL to the group or to the script alone, tools/test.sh and
-# tools/test-arm.sh leave nothing running. Ctrl-C after a fuzz target has ended leaves alone
-# the process that has its number now. And a whole test run runs the tests of each ctest
+# Killed outright, by SIGKILL to the group or to the script alone, tools/test.sh,
+# tools/test-arm.sh and fuzz/run.sh leave nothing running, what they run in the foreground
+# too; and passing, they leave alone the rest of their job. A scripts' test killed alone
+# leaves nothing of its runs. Ctrl-C after a fuzz target has ended leaves alone the process
+# that has its number now. And a whole test run runs the tests of each ctest
 # label in the builds they belong to, once each.
 # One section a ctest test:
 #
@@ -24,10 +26,10 @@ fuzz_targets=(options theme font fastesttime editorlevel level game)
 # A scene with every package the scripts ask for installed (SDL's -dev packages too, so no
 # build-sdl/ is made), an armhf closure of one package, and builds that make a test binary
 # and fuzz targets that pass; a fuzz target, when it fuzzes rather than replays, waits first
-# while $SCENE/gate-fuzz exists, having made at-fuzz.PID. As the fuzzers that a shell starts
-# in the background, it takes no notice of INT. The target named in $SCENE/fuzz-ends-at-once
-# does not wait: it writes its step's number (its process group's, which the run signals
-# while the step runs) to $SCENE/fuzz-ended.TARGET and ends.
+# while $SCENE/gate-fuzz exists, having made at-fuzz.TAG.PID (TAG the run's). As the fuzzers
+# that a shell starts in the background, it takes no notice of INT. The target named in
+# $SCENE/fuzz-ends-at-once does not wait: it writes its step's number (its process group's,
+# which the run signals while the step runs) to $SCENE/fuzz-ended.TARGET and ends.
 SCENE=$work/scene
 mkdir -p "$SCENE/armdebs/libc6/usr/lib/$m"
 printf '%s 1\n' build-essential cmake pkg-config libsdl1.2debian libsdl-image1.2 \
@@ -39,6 +41,13 @@ echo "libc6 2.36-9" > "$SCENE/arm-closure"
 echo libc > "$SCENE/armdebs/libc6/usr/lib/$m/libc.so.6"
 cat > "$SCENE/on-build" <<BUILD
 #!/usr/bin/env bash
+# A build of the folder NAME waits while \$SCENE/gate-build.NAME exists, having made
+# at-build.NAME.TAG.PID (TAG the run's).
+name=\${1##*/}
+if [ -e "\$SCENE/gate-build.\$name" ]; then
+    touch "\$SCENE/at-build.\$name.\$QUENDREL_RUN_TAG.\$\$"
+    while [ -e "\$SCENE/gate-build.\$name" ]; do sleep 0.05; done
+fi
 case \$1 in
 build)
     printf '#!/usr/bin/env bash\n' > build/quendrel_tests
@@ -57,7 +66,7 @@ case " \$* " in
         echo \$(ps -o pgid= -p \$\$) > "\$SCENE/fuzz-ended.\$me.new"
         mv "\$SCENE/fuzz-ended.\$me.new" "\$SCENE/fuzz-ended.\$me"
     else
-        touch "\$SCENE/at-fuzz.\$\$"
+        touch "\$SCENE/at-fuzz.\$QUENDREL_RUN_TAG.\$\$"
         while [ -e "\$SCENE/gate-fuzz" ]; do sleep 0.05; done
     fi ;;
 esac
@@ -110,11 +119,12 @@ holds_no_turn() {
     done
 }
 
-# Starts the script in a process group of its own, and once it waits at the gate (a test
-# that ctest runs, say) sends the signal to the group, as a terminal sends INT on Ctrl-C and
-# HUP as it closes: the script ends with STATUS, nothing it started goes on (holding a lock
-# of the checkout or not), and with the gate open the next run passes. What waits at the gate
-# holds none of the checkout's turns. WHAT names the signal in the checks.
+# Starts the script leading a process group of its own, as a terminal starts a job, and once it
+# waits at the gate (a test that ctest runs, say) sends the signal to the group, as a terminal
+# sends INT on Ctrl-C and HUP as it closes: the script ends with STATUS, nothing it started
+# goes on (holding a lock of the checkout or not), and with the gate open the next run passes.
+# What waits at the gate holds none of the checkout's turns. WHAT names the signal in the
+# checks.
 # signalled_at WHAT SIGNAL STATUS GATE CHECKOUT SCRIPT [ARGUMENT...]
 signalled_at() {
     local what=$1 signal=$2 status=$3 gate=$4 checkout=$5 given at
@@ -122,7 +132,7 @@ signalled_at() {
     given="$1 given $what at $gate"
     rm -f "$SCENE"/at-"$gate".*
     touch "$SCENE/gate-$gate"
-    script_started_alone "$work/said" "$checkout" "$@"
+    script_started_as_job "$work/said" "$checkout" "$@"
     check "$1 gets to $gate" wait_for exists "$SCENE/at-$gate.*"
     at=$(compgen -G "$SCENE/at-$gate.*" | head -n 1)
     check "$1 at $gate: what waits there holds none of the checkout's turns" \
@@ -424,6 +434,42 @@ EOF
         [ -z "$(ls -A "$listed")" ]
 }
 
+# ---- a scripts' test killed alone, by SIGKILL to its own process (as ctest's time limit may
+# kill it), while what it started waits: a script run by script_started, script_started_alone
+# and run_script, each at its build, and a command that session_started started, at the same
+# gate. Nothing of them goes on.
+section_test_killed_alone() {
+    local inner outer=${QUENDREL_TEST_KILLED_ALONE:-} scene tag
+    if [ -n "$outer" ]; then
+        # The test that is killed. It says its scene, then its runs' tags, once it has
+        # started all but the last, which it waits for.
+        mkdir "$work/waiting"
+        echo 'cmake --build build' > "$work/waiting/waits.sh"
+        touch "$SCENE/gate-cmake-build"
+        script_started "$work/said" "$work/waiting" waits.sh
+        script_started_alone "$work/said" "$work/waiting" waits.sh
+        PATH=$(standins_path) SCENE=$SCENE QUENDREL_RUN_TAG=${work##*/}.session \
+            session_started bash -c 'cd "$0" && exec bash waits.sh' "$work/waiting"
+        printf '%s\n' "$SCENE" "${work##*/}".{1,2,3} "${work##*/}.session" > "$outer/inner.new"
+        mv "$outer/inner.new" "$outer/inner"
+        run_script "$work/said" "$work/waiting" waits.sh
+        return
+    fi
+    QUENDREL_TEST_KILLED_ALONE=$work bash "$top/tests/scripts/InterruptTest.sh" \
+        test_killed_alone > "$work/inner.said" 2>&1 &
+    inner=$!
+    check "the test gets its runs going" wait_for exists "$work/inner"
+    scene=$(head -n 1 "$work/inner")
+    check "each of them gets to its build" \
+        wait_for eval '[ "$(compgen -G "$scene/at-cmake-build.*" | wc -l)" -eq 4 ]'
+    kill -KILL "$inner"
+    wait_ended "the test killed alone ends" "$inner"
+    while read -r tag; do
+        check "the test killed alone: nothing of its run $tag goes on" wait_for tagged_ended "$tag"
+    done < <(tail -n +2 "$work/inner")
+    [ $failed -eq 0 ] || cat "$work/inner.said"
+}
+
 # ---- a test killed outright while what it runs installs (the install's records made in
 # the temporary folder): what it leaves is its own folder alone, which the next test run
 # empties with the rest of the build folder's tmp/
@@ -456,35 +502,109 @@ EOF
     [ $failed -eq 0 ] || ls -AR "$tmp"
 }
 
-# ---- tools/test.sh and tools/test-arm.sh killed outright while they run ctest, by SIGKILL
-# to the script's group, or to the script alone: nothing they started goes on, though the
-# test that ctest runs would wait at its gate for ever, and nothing of theirs is left in the
-# temporary folder, where no clean-up of theirs could remove it
+# ---- tools/test.sh, tools/test-arm.sh and fuzz/run.sh killed outright, by SIGKILL to the
+# script's group or to the script alone, each started as a terminal's shell starts it (leading
+# a group of its own), at a moment where it waits: nothing they started goes on, though what
+# waits at the gate would wait there for ever, and nothing of theirs is left in the temporary
+# folder, where no clean-up of theirs could remove it. Killed alone, a script leaves what it
+# runs in the foreground (a set-up's build, fuzz/run.sh or tools/test-arm.sh under
+# tools/test.sh, and their builds and steps) without the script to end it. One section for
+# each few moments, so that each stays short on a busy machine.
 section_killed_outright() {
+    killed_outright_at <<'EOF'
+tools/test.sh     group ctest.build      its plain build's tests
+tools/test.sh     alone ctest.build      its plain build's tests
+tools/test-arm.sh group ctest.build-arm  its tests
+tools/test-arm.sh alone ctest.build-arm  its tests
+EOF
+}
+section_killed_outright_building() {
+    killed_outright_at <<'EOF'
+tools/test.sh     alone build.build      its set-up's build
+fuzz/run.sh       alone build.build-fuzz its build
+tools/test-arm.sh alone build.build-arm  its build
+EOF
+}
+section_killed_outright_fuzzing() {
+    killed_outright_at <<'EOF'
+tools/test.sh     alone fuzz             fuzz/run.sh's fuzzing
+tools/test.sh     alone build.build-fuzz fuzz/run.sh's build
+EOF
+}
+section_killed_outright_in_arm() {
+    killed_outright_at <<'EOF'
+tools/test.sh     alone ctest.build-arm  tools/test-arm.sh's tests
+EOF
+}
+
+# Each row of the table on its input ("PROGRAM HOW GATE MOMENT"), in a checkout of its own:
+# PROGRAM, killed outright (HOW: its group, or it alone) at GATE, which MOMENT names, and which
+# the run itself has reached (its mark names its tag). The gates: ctest.FOLDER, a test that
+# ctest runs in that build folder, which takes no notice of INT or TERM, as the game's test
+# binary once the media layer is up; build.FOLDER, that folder's build; fuzz, the fuzz targets
+# as they fuzz.
+killed_outright_at() {
     local -x TMPDIR=$work/tmp-killed-outright
-    local program checkout how killed
-    mkdir "$TMPDIR"
-    for program in tools/test.sh tools/test-arm.sh; do
-        for how in group alone; do
-            checkout=$work/killed-${program##*/}-$how
-            interrupt_checkout "$checkout"
-            rm -f "$SCENE"/at-ctest.*
-            touch "$SCENE/gate-ctest"
-            script_started_alone "$work/said" "$checkout" "$program"
-            check "$program gets to ctest" wait_for exists "$SCENE/at-ctest.*"
-            if [ $how = group ]; then
-                killed="$program killed outright"
-                kill -KILL -- "-$group"
-            else
-                killed="$program killed outright alone"
-                kill -KILL "$script"
-            fi
-            wait_ended "$killed ends" "$started" has_ended "$run"
-            check "$killed: nothing it started goes on" wait_for tagged_ended "$tag"
-            rm -f "$SCENE/gate-ctest"
-            check "$killed leaves nothing in the temporary folder" [ -z "$(ls -A "$TMPDIR")" ]
-            [ $failed -eq 0 ] || ls -A "$TMPDIR"
-        done
+    local program checkout how gate moment killed
+    mkdir -p "$TMPDIR"
+    cat > "$SCENE/on-ctest" <<'EOF'
+#!/usr/bin/env bash
+name=${PWD##*/}
+[ -e "$SCENE/gate-ctest.$name" ] || exit 0
+trap '' INT TERM
+touch "$SCENE/at-ctest.$name.$QUENDREL_RUN_TAG.$$"
+while [ -e "$SCENE/gate-ctest.$name" ]; do sleep 0.05; done
+EOF
+    chmod +x "$SCENE/on-ctest"
+    while read -r program how gate moment; do
+        checkout=$work/killed-$((runs + 1))
+        interrupt_checkout "$checkout"
+        rm -f "$SCENE/at-$gate".*
+        touch "$SCENE/gate-$gate"
+        script_started_as_job "$work/said" "$checkout" "$program"
+        check "$program gets to $moment" wait_for exists "$SCENE/at-$gate.$tag.*"
+        if [ "$how" = group ]; then
+            killed="$program killed outright in $moment"
+            kill -KILL -- "-$group"
+        else
+            killed="$program killed outright alone in $moment"
+            kill -KILL "$script"
+        fi
+        wait_ended "$killed ends" "$started" has_ended "$run"
+        check "$killed: nothing it started goes on" wait_for tagged_ended "$tag"
+        rm -f "$SCENE/gate-$gate"
+        check "$killed leaves nothing in the temporary folder" [ -z "$(ls -A "$TMPDIR")" ]
+        [ $failed -eq 0 ] || ls -A "$TMPDIR"
+    done
+    rm -f "$SCENE/on-ctest"
+}
+
+# ---- tools/test-arm.sh and fuzz/run.sh, started as a terminal's shell starts a pipeline's
+# first command (tools/test.sh | tee log), pass: what else the job's group holds is left to
+# finish, not ended with the script
+section_job_ends() {
+    local checkout=$work/job program
+    interrupt_checkout "$checkout"
+    # The rest of the pipeline: in the script's group, and no process of the run (untagged),
+    # it marks in the scene that it was told to end, and ends once the test lets it, or once
+    # the scene has gone.
+    cat > "$checkout/with-partner.sh" <<'EOF'
+env -u QUENDREL_RUN_TAG bash -c 'trap "touch \"\$0/partner-told\"; exit 143" TERM
+    while [ -d "$0" ] && [ ! -e "$0/partner-go" ]; do sleep 0.05; done
+    touch "$0/partner-done"' "$SCENE" &
+exec bash "$@"
+EOF
+    for program in tools/test-arm.sh "fuzz/run.sh --replay-only"; do
+        rm -f "$SCENE"/partner-*
+        script_started_as_job "$work/said" "$checkout" with-partner.sh $program
+        wait_ended "$program ends" "$started" has_ended "$run"
+        check "$program passes" [ "$ended" = 0 ]
+        check "$program: nothing of its run goes on" wait_for tagged_ended "$tag"
+        check "$program leaves alone the rest of its job" [ ! -e "$SCENE/partner-told" ]
+        touch "$SCENE/partner-go"
+        check "$program: the rest of its job ends of its own accord" \
+            wait_for exists "$SCENE/partner-done"
+        [ $failed -eq 0 ] || cat "$work/said"
     done
 }
 

@@ -601,13 +601,15 @@ run_script() {
 }
 
 # script_started starts such a run and returns at once, the script with INT not ignored, as
-# from a terminal (a shell ignores it in what it starts in the background). It sets:
+# from a terminal (a shell ignores it in what it starts in the background), in a session and
+# so a process group of its own, guarded as session_started guards a command: should this
+# shell end first, however, the guard ends the session whole. It sets:
 #   started  the background job, a child of this shell: once the run has ended,
 #            `wait $started` gives the script's status (wait_ended NAME $started has_ended
 #            $run)
 #   script   the script's own process id, to signal it while it runs
-#   group    its process group's id, to signal the group as a terminal does (the script's
-#            own session's, where script_started_alone starts it)
+#   group    its process group's id, the session's, to signal the group as a terminal does:
+#            what the script runs in the foreground is in it too
 #   run      the run's number: has_ended RUN tells whether the script has ended, by a marker
 #            written once its status is in
 #   tag      what every process of the run has in its environment, as QUENDREL_RUN_TAG
@@ -616,22 +618,30 @@ run_script() {
 # nor an earlier one of this test, can share it.
 runs=0
 script_started() {
-    local said=$1 checkout=$2
+    local said=$1 checkout=$2 starter=$BASHPID
     shift 2
     runs=$((runs + 1))
     run=$runs
     tag=${work##*/}.$run
     mkdir "$work/run.$run"
+    # The run's own process writes its status once the script has ended. It is this shell's
+    # child, killed by the kernel should this shell die first, however (setpriv --pdeathsig:
+    # a test killed alone, by ctest's time limit say, runs no end of its own); and the guard,
+    # or the script that leads its job, is told so in turn by its death.
     (cd "$checkout" || exit
-     session=()
-     [ -z "${in_session:-}" ] || session=("${guarded[@]}" "$BASHPID" "$run_grace_seconds")
-     PATH=$(standins_path) SCENE=$SCENE QUENDREL_RUN_TAG=$tag \
-         env --default-signal=INT "${session[@]}" bash -c 'echo $$ $(ps -o pgid= -p $$) \
-             > "$0.new" && mv "$0.new" "$0" && exec bash "$@"' "$work/run.$run/pid" "$@" \
-         > "$said" 2>&1
-     status=$?
-     echo $status > "$work/run.$run/ended"
-     exit $status) &
+     session=("${guarded[@]}" "$BASHPID" "$run_grace_seconds")
+     [ -z "${as_job:-}" ] || session=(setsid setpriv --pdeathsig KILL)
+     exec setpriv --pdeathsig KILL bash -c '
+        [ "$PPID" = "$0" ] || exit 137
+        said=$1 ended=$2
+        shift 2
+        "$@" > "$said" 2>&1
+        status=$?
+        echo $status > "$ended"
+        exit $status' "$starter" "$said" "$work/run.$run/ended" \
+        env --default-signal=INT PATH="$(standins_path)" SCENE="$SCENE" QUENDREL_RUN_TAG="$tag" \
+        "${session[@]}" bash -c 'echo $$ $(ps -o pgid= -p $$) > "$0.new" && mv "$0.new" "$0" &&
+            exec bash "$@"' "$work/run.$run/pid" "$@") &
     started=$!
     run_jobs+=("$started")
     check "run $run of $1 starts" wait_for test -s "$work/run.$run/pid"
@@ -795,13 +805,20 @@ mkdir "$work/tmp"
 export TMPDIR=$work/tmp
 standins_on "$work/bin"
 
-# As script_started, but the script in a session, and so a process group, of its own, whose
-# id is $group: a signal sent to the group reaches what the script runs in the foreground
-# too, as Ctrl-C does from a terminal. The session is guarded as session_started guards it,
-# though for the run's own subshell: the guard ends it with the test's process group (which
-# a test run's end kills whole), not with the test's process alone.
+# The same as script_started, whose script is in a session of its own too: the name says so
+# where the test sends a signal to its group.
 script_started_alone() {
-    in_session=1 script_started "$@"
+    script_started "$@"
+}
+
+# As script_started_alone, but with the script leading its process group, as a terminal's
+# shell starts a job (here in a session of its own, there being no terminal): what it runs in
+# the foreground is in its group, whose id is $script's too. No guard ends the session: should
+# the test end first, however, the script is killed (setpriv --pdeathsig), and its group is
+# then left to the script's own end of it (tools/steps.sh's watcher), so this is for the
+# scripts that source tools/steps.sh.
+script_started_as_job() {
+    as_job=1 script_started "$@"
 }
 
 # Starts the command in the background, in a session and so a process group of its own,
