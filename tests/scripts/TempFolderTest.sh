@@ -30,36 +30,48 @@ own_lines() {
     grep -v '^sealed: ' "$1"
 }
 
-# ---- each scripts' test, with TMPDIR naming no folder, and with none set and the build
-# folder's tmp/ read-only
+# Runs each scripts' test file given, with TMPDIR naming no folder, the first of its sections
+# (its list is to be had only with a folder), one after another: each line it says is given
+# as "NAME: LINE", then "NAME ended STATUS", NAME the file's without Test.sh.
+read -r -d '' each_without_folder <<'EOF'
+for file in "$@"; do
+    name=${file##*/}
+    name=${name%Test.sh}
+    first=$(sed -n 's/^section_\([A-Za-z0-9_]*\)().*/\1/p' "$file" | head -n 1)
+    env TMPDIR=/nonexistent bash "$file" $first 2>&1 | sed "s/^/$name: /"
+    echo "$name ended ${PIPESTATUS[0]}"
+done
+EOF
+
+# ---- each scripts' test but the non-root one (below), with TMPDIR naming no folder, and with
+# none set and the build folder's tmp/ read-only. The files run in one copy, so that the
+# section stays short on a busy machine; the copy names what any of them wrote outside the
+# checkout.
 section_scripts() {
-    local file name first said status lines
+    local file name said=$work/scripts.said status lines files=()
     for file in "$top"/tests/scripts/*Test.sh; do
+        case ${file##*/} in
+        TempFolderTest.sh | NonRootTest.sh) ;;
+        *) files+=("$file") ;;
+        esac
+    done
+    sealed "$said" bash -c "$each_without_folder" each "${files[@]}"
+    [ $? -ne 77 ] || return 0
+    for file in "${files[@]}"; do
         name=${file##*/}
         name=${name%Test.sh}
-        [ "$name" != TempFolder ] || continue
-        # The first of its sections: its list is to be had only with a folder.
-        first=$(sed -n 's/^section_\([A-Za-z0-9_]*\)().*/\1/p' "$file" | head -n 1)
-        said=$work/$name.said
-        sealed "$said" env TMPDIR=/nonexistent bash "$file" $first
-        status=$?
-        [ $status -ne 77 ] || return 0
-        if [ "$name" = NonRoot ]; then
-            # Its temporary folder is a tmpfs of its own namespaces', which it always has.
-            check "$name, TMPDIR naming no folder, passes in its own" [ $status -eq 0 ]
-        else
-            lines=$(own_lines "$said")
-            check "$name, TMPDIR naming no folder, fails" [ $status -ne 0 ]
-            check "$name, TMPDIR naming no folder, says in one line where and why" \
-                grep -qx "FAILED: no folder for the test's own files could be made in /nonexistent: .*" \
-                <<<"$lines"
-            check "$name, TMPDIR naming no folder, says nothing else" \
-                [ "$(wc -l <<<"$lines")" -eq 1 ]
-        fi
-        check "$name, TMPDIR naming no folder, writes nothing outside the checkout" \
-            nothing_outside "$said"
-        [ $failed -eq 0 ] || { cat "$said"; return; }
+        status=$(sed -n "s/^$name ended //p" "$said")
+        lines=$(sed -n "s/^$name: //p" "$said")
+        check "$name, TMPDIR naming no folder, fails" [ "${status:-0}" != 0 ]
+        check "$name, TMPDIR naming no folder, says in one line where and why" \
+            grep -qx "FAILED: no folder for the test's own files could be made in /nonexistent: .*" \
+            <<<"$lines"
+        check "$name, TMPDIR naming no folder, says nothing else" \
+            [ "$(wc -l <<<"$lines")" -eq 1 ]
     done
+    check "with TMPDIR naming no folder, they write nothing outside the checkout" \
+        nothing_outside "$said"
+    [ $failed -eq 0 ] || cat "$said"
     # By hand, with TMPDIR unset, a scripts' test makes its folder in build/tmp/.
     said=$work/unset.said
     sealed "$said" --read-only "$top/build/tmp" env -u TMPDIR bash "$top/tests/scripts/SysrootTest.sh"
@@ -70,6 +82,19 @@ section_scripts() {
         grep -qx "FAILED: no folder for the test's own files could be made in $top/build/tmp: .*" \
         "$said"
     check "with TMPDIR unset and build/tmp/ read-only, it writes nothing outside the checkout" \
+        nothing_outside "$said"
+    [ $failed -eq 0 ] || cat "$said"
+}
+
+# ---- the non-root test, with TMPDIR naming no folder: its temporary folder is a tmpfs of
+# its own namespaces', which it always has, so it passes, writing nothing outside the checkout
+section_scripts_non_root() {
+    local said=$work/non-root.said status
+    sealed "$said" bash -c "$each_without_folder" each "$top/tests/scripts/NonRootTest.sh"
+    [ $? -ne 77 ] || return 0
+    status=$(sed -n "s/^NonRoot ended //p" "$said")
+    check "NonRoot, TMPDIR naming no folder, passes in its own" [ "$status" = 0 ]
+    check "NonRoot, TMPDIR naming no folder, writes nothing outside the checkout" \
         nothing_outside "$said"
     [ $failed -eq 0 ] || cat "$said"
 }
