@@ -126,27 +126,34 @@ section_cpp() {
     [ $failed -eq 0 ] || cat "$said"
 }
 
-# ---- with /tmp, /var/tmp and /dev/shm read-only, started by hand, the game's tests that
-# make trees, themes and shipped trees (a death test's child among them), a fuzz reader, the
-# frame benchmark and a scripts' test pass, and write nothing outside the checkout
-section_read_only_temp() {
+# Runs the command, started by hand in the build folder, with /tmp, /var/tmp and /dev/shm
+# read-only: it passes and writes nothing outside the checkout. PROGRAM names it in the
+# checks. passes_by_hand PROGRAM COMMAND
+passes_by_hand() {
     has_programs || return 0
     local said=$work/read-only.said status
+    sealed "$said" "${by_hand[@]}" bash -c "$2"
+    status=$?
+    [ $status -ne 77 ] || return 0
+    check "$1 passes" [ $status -eq 0 ]
+    check "$1 writes nothing outside the checkout" nothing_outside "$said"
+    [ $failed -eq 0 ] || cat "$said"
+}
+
+# ---- with /tmp, /var/tmp and /dev/shm read-only, started by hand, the game's tests that
+# make trees, themes and shipped trees (a death test's child among them) and a fuzz reader
+# pass, and write nothing outside the checkout; and so do the frame benchmark and a scripts'
+# test, in sections of their own, so that each stays short on a busy machine
+section_read_only_temp() {
     local tests='BubbleTest.*:LogDeathTest.*:ShippedData.*:ThemeAudio.*:Rows/ScratchTree.*'
     tests+=':ScratchTreeDeathTest.*:Readers/FuzzCorpusTest.*/0*'
-    # program | what it runs, in the build folder
-    while IFS='|' read -r program command; do
-        sealed "$said" "${by_hand[@]}" bash -c "$command"
-        status=$?
-        [ $status -ne 77 ] || return 0
-        check "$program passes" [ $status -eq 0 ]
-        check "$program writes nothing outside the checkout" nothing_outside "$said"
-        [ $failed -eq 0 ] || { cat "$said"; return; }
-    done <<EOF
-the game's tests|./quendrel_tests --gtest_brief=1 --gtest_filter='$tests'
-the frame benchmark|./quendrel_framebench --frames 20
-a scripts' test|bash "$top/tests/scripts/SysrootTest.sh"
-EOF
+    passes_by_hand "the game's tests" "./quendrel_tests --gtest_brief=1 --gtest_filter='$tests'"
+}
+section_read_only_temp_bench() {
+    passes_by_hand "the frame benchmark" "./quendrel_framebench --frames 20"
+}
+section_read_only_temp_script() {
+    passes_by_hand "a scripts' test" "bash \"$top/tests/scripts/SysrootTest.sh\""
 }
 
 run_sections "$@"
