@@ -47,7 +47,7 @@ BUILD_KEEPS=(corpus artifacts logs)
 # build folder's tmp/, which this run empties as it takes the folder's turn: what a target
 # that crashed or was killed left there goes with the next run.
 take_turn tests "test run" "$build"
-mkdir -p "$build/tmp"
+make_tmp "$build"
 export TMPDIR=$build/tmp
 take_turn build build
 # The g++ builds hold the warnings to zero; clang's own extra warnings do not stop fuzzing.
